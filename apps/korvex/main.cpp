@@ -1,0 +1,9 @@
+// korvex: the Kestrel workbench program.
+#include <QApplication>
+
+#include "workspace/app.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  return kestrel::RunKorvex(app);
+}
