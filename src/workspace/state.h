@@ -77,6 +77,10 @@ struct State {
   DynArray1<double> FourierIm;
   int32_t FFTLength = 0;
 
+  // Kernel workspace shared by the smoothing, derivative and convolution routines: single
+  // precision, 1..105, zero at start-up; valid only until the next routine fills it.
+  Array1<float, 105> SGCoef;
+
   // Transform of the last main plot: X = x*PlotXScale - PlotXOffset, Y = y*PlotYScale + PlotYOffset.
   float PlotXScale = 0, PlotXOffset = 0, PlotYScale = 0, PlotYOffset = 0;
   // Zoom rectangle in the main plot's coordinates, and the transform of the last zoom plot.
