@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/array1.h"
+#include "platform/seams.h"
 
 namespace kestrel {
 
@@ -37,6 +38,8 @@ struct State {
   std::string Anode;                 // anode element kept by some readers, read by writers
   bool EnergyDispersive = false;
   std::string CurrentFileName;
+  // The main window's open/save dialog: import, Save Data and the peak listing share its name.
+  platform::CommonDialog CDialog1;
 
   double WaveLength = 0;             // Angstrom; 0 = none known
   double DetectorAngle = 0;          // 2theta of the detector for energy-dispersive data, degrees
