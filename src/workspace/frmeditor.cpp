@@ -1,0 +1,405 @@
+// The text editor window and the text-file load and save routines that every listing goes through.
+#include "workspace/frmeditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QScreen>
+#include <QTextDocument>
+#include <fstream>
+#include <system_error>
+
+#include "platform/atomicfile.h"
+#include "workspace/state.h"
+
+namespace kestrel {
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::MsgBox;
+
+QPointer<frmEditor> g_editor;
+
+// 15 twips make one pixel at the usual screen resolution.
+constexpr int kTwipsPerPixel = 15;
+
+// File bytes to the text box: every byte is one Latin-1 character; CR LF, LF and CR end a line.
+QString BytesToBox(const std::string& bytes) {
+  std::string lines;
+  lines.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r') {
+      lines.push_back('\n');
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      lines.push_back(c);
+    }
+  }
+  return QString::fromLatin1(lines.data(), static_cast<qsizetype>(lines.size()));
+}
+
+// Text box to bytes: line breaks become CR LF; a character outside Latin-1 (a surrogate pair
+// counting as one character) becomes "?".
+std::string BoxToBytes(const QString& text) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(text.size()) + 64);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i].unicode();
+    if (u == u'\n' || u == 0x2029 || u == 0x2028) {
+      out += "\r\n";
+    } else if (u <= 0xFF) {
+      out.push_back(static_cast<char>(static_cast<unsigned char>(u)));
+    } else {
+      if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+      out.push_back('?');
+    }
+  }
+  return out;
+}
+
+QString FromLatin1(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string ToLatin1(const QString& s) { return BoxToBytes(s); }
+
+// Shows the main window again once the editor is gone.
+void ShowMainWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == QLatin1String("FrmChart")) w->show();
+  }
+}
+
+// Closes the about box when it is loaded.
+void CloseAboutBox() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == QLatin1String("frmAbout")) w->close();
+  }
+}
+
+std::optional<frmEditor::ShownFile> StampOf(const std::string& name) {
+  std::error_code ec;
+  const fs::path p(name);
+  const auto size = fs::file_size(p, ec);
+  if (ec) return std::nullopt;
+  const auto modified = fs::last_write_time(p, ec);
+  if (ec) return std::nullopt;
+  return frmEditor::ShownFile{name, size, modified};
+}
+
+}  // namespace
+
+// ---- the window ---------------------------------------------------------------------------
+
+frmEditor::frmEditor() {
+  setObjectName("frmEditor");
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  txtEdit = new QPlainTextEdit(this);
+  txtEdit->setObjectName("txtEdit");
+  txtEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  txtEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont font("Courier New");
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPointSizeF(10.5);
+  font.setBold(true);
+  txtEdit->setFont(font);
+  setCentralWidget(txtEdit);
+
+  // File menu.
+  QMenu* mnuFile = menuBar()->addMenu("&File");
+  mnuFile->setObjectName("mnuFile");
+  static const char* const kFileItems[7] = {"&New", "&Open...", "Save &As...", "&Print",
+                                            "&Close", "-", "E&xit"};
+  for (int i = 0; i < 7; ++i) {
+    QAction* item = mnuFile->addAction(kFileItems[i]);
+    if (i == 5) item->setSeparator(true);
+    item->setObjectName(QString("mnuFileItem(%1)").arg(i));
+    connect(item, &QAction::triggered, this, [this, i] { MnuFileItem_Click(i); });
+    mnuFileItem[i] = item;
+  }
+  mnuFileItem[4]->setEnabled(false);  // Close never acts
+
+  // Edit menu.
+  mnuEdit = menuBar()->addMenu("&Edit");
+  mnuEdit->setObjectName("mnuEdit");
+  static const char* const kEditItems[3] = {"Cu&t", "C&opy", "&Paste"};
+  static const QKeySequence kEditKeys[3] = {QKeySequence("Ctrl+X"), QKeySequence("Ctrl+C"),
+                                            QKeySequence("Ctrl+V")};
+  for (int i = 0; i < 3; ++i) {
+    QAction* item = mnuEdit->addAction(kEditItems[i]);
+    item->setObjectName(QString("mnuEditItem(%1)").arg(i));
+    item->setShortcut(kEditKeys[i]);
+    item->setShortcutContext(Qt::WidgetShortcut);  // the text box handles the keys itself
+    connect(item, &QAction::triggered, this, [this, i] { mnuEditItem_Click(i); });
+    mnuEditItem[i] = item;
+  }
+  connect(mnuEdit, &QMenu::aboutToShow, this, [this] { mnuEdit_Click(); });
+
+  // Settings menu.
+  QMenu* mnuSettings = menuBar()->addMenu("&Settings");
+  mnuSettings->setObjectName("mnuSettings");
+  QMenu* mnuColors = mnuSettings->addMenu("&Colors");
+  mnuColors->setObjectName("mnuSettingsItem(0)");
+  mnuSettingsItem[0] = mnuColors->menuAction();
+  static const char* const kColorItems[2] = {"&BackColor", "&ForeColor"};
+  for (int i = 0; i < 2; ++i) {
+    QAction* item = mnuColors->addAction(kColorItems[i]);
+    item->setObjectName(QString("mnuColorsItem(%1)").arg(i));
+    connect(item, &QAction::triggered, this, [this, i] { mnuColorsItem_Click(i); });
+    mnuColorsItem[i] = item;
+  }
+  mnuSettingsItem[1] = mnuSettings->addAction("&Font");
+  mnuSettingsItem[1]->setObjectName("mnuSettingsItem(1)");
+  connect(mnuSettingsItem[1], &QAction::triggered, this, [this] { mnuSettingsItem_Click(1); });
+
+  mnuAbout = menuBar()->addAction("&About...");
+  mnuAbout->setObjectName("mnuAbout");
+  connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
+
+  // Loading: design size, centred on the screen, program folder current, untitled and empty.
+  resize(6795 / kTwipsPerPixel, 5115 / kTwipsPerPixel);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+  std::error_code ec;
+  fs::current_path(fs::path(platform::AppPath()), ec);  // a missing folder leaves it as it was
+  SetCaption("Text Editor: Untitled");
+}
+
+frmEditor::~frmEditor() {
+  if (g_editor == this) g_editor = nullptr;
+  ShowMainWindow();
+}
+
+std::string frmEditor::Text() const { return BoxToBytes(txtEdit->document()->toRawText()); }
+
+void frmEditor::SetText(const std::string& latin1) {
+  txtEdit->setPlainText(BytesToBox(latin1));
+  ForgetShownFile();  // the box no longer shows a file as it was read
+}
+
+void frmEditor::AppendLine(const std::string& latin1) { SetText(Text() + "\r\n" + latin1); }
+
+std::string frmEditor::Caption() const { return ToLatin1(windowTitle()); }
+
+void frmEditor::SetCaption(const std::string& latin1) { setWindowTitle(FromLatin1(latin1)); }
+
+void frmEditor::RememberShownFile(const std::string& name) { shownFile = StampOf(name); }
+
+bool frmEditor::ShowsUnchangedFile(const std::string& name) const {
+  if (Caption() != "Text Editor: " + name) return false;
+  if (!shownFile || shownFile->name != name) return false;
+  const auto now = StampOf(name);
+  return now && now->size == shownFile->size && now->modified == shownFile->modified;
+}
+
+void frmEditor::unloadFromCode() {
+  closingFromCode_ = true;
+  close();
+}
+
+void frmEditor::closeEvent(QCloseEvent* event) {
+  // A close that our own code did not start comes from the title bar or the control menu.
+  UnloadEditor(closingFromCode_ ? 1 : 0);
+  closingFromCode_ = false;
+  event->accept();
+  if (g_editor == this) g_editor = nullptr;  // the next use loads a fresh window
+}
+
+// File menu: a cancelled dialog changes nothing; any failure ends the item silently.
+void frmEditor::MnuFileItem_Click(int index) {
+  try {
+    switch (index) {
+      case 0:  // New
+        txtEdit->clear();
+        ForgetShownFile();
+        S().CurrentFileName = "Untitled";
+        SetCaption("Text Editor: " + S().CurrentFileName);
+        break;
+      case 1: {  // Open...
+        CMDialog1.Filter = kEditorFileFilter;
+        CMDialog1.FilterIndex = 3;
+        const std::string chosen = CMDialog1.ShowOpen();
+        if (chosen.empty()) return;
+        S().CurrentFileName = chosen;
+        LoadTextFile(chosen);
+        SetCaption("Text Editor: " + S().CurrentFileName);
+        break;
+      }
+      case 2: {  // Save As...
+        CMDialog1.Filter = kEditorFileFilter;
+        CMDialog1.FilterIndex = 1;
+        const std::string chosen = CMDialog1.ShowSave();
+        if (chosen.empty()) return;
+        S().CurrentFileName = chosen;
+        SaveTextFile(chosen);
+        SetCaption("Text Editor: " + S().CurrentFileName);
+        break;
+      }
+      case 3: {  // Print
+        QPrinter printer;
+        if (!printer.isValid()) return;
+        QTextDocument document;
+        document.setPlainText(txtEdit->document()->toRawText());
+        QFont font("Courier New");
+        font.setStyleHint(QFont::TypeWriter);
+        font.setPointSize(12);
+        document.setDefaultFont(font);
+        document.print(&printer);
+        break;
+      }
+      case 6:  // Exit
+        unloadFromCode();
+        break;
+      default:  // Close is disabled; the separator never acts
+        break;
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void frmEditor::mnuEdit_Click() {
+  const bool selected = txtEdit->textCursor().hasSelection();
+  mnuEditItem[0]->setEnabled(selected);
+  mnuEditItem[1]->setEnabled(selected);
+  mnuEditItem[2]->setEnabled(true);
+}
+
+void frmEditor::mnuEditItem_Click(int index) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  switch (index) {
+    case 0:  // Cut
+      if (!txtEdit->textCursor().hasSelection()) return;
+      clipboard->clear();
+      txtEdit->cut();
+      break;
+    case 1:  // Copy
+      if (!txtEdit->textCursor().hasSelection()) return;
+      clipboard->clear();
+      txtEdit->copy();
+      break;
+    case 2:  // Paste
+      txtEdit->paste();
+      break;
+    default:
+      break;
+  }
+}
+
+// A cancelled colour or font dialog leaves the box as it was.
+void frmEditor::mnuColorsItem_Click(int index) {
+  QPalette palette = txtEdit->palette();
+  const QPalette::ColorRole role = index == 0 ? QPalette::Base : QPalette::Text;
+  const QColor chosen = QColorDialog::getColor(palette.color(role), this);
+  if (!chosen.isValid()) return;
+  palette.setColor(role, chosen);
+  txtEdit->setPalette(palette);
+}
+
+void frmEditor::mnuSettingsItem_Click(int index) {
+  if (index != 1) return;  // "&Colors" only opens its sub-menu
+  bool accepted = false;
+  const QFont chosen = QFontDialog::getFont(&accepted, txtEdit->font(), this);
+  if (!accepted) return;
+  QFont font = txtEdit->font();
+  font.setFamily(chosen.family());
+  font.setPointSizeF(chosen.pointSizeF());
+  font.setBold(chosen.bold());
+  font.setItalic(chosen.italic());
+  font.setStrikeOut(chosen.strikeOut());
+  font.setUnderline(chosen.underline());
+  txtEdit->setFont(font);
+}
+
+void frmEditor::mnuAbout_Click() {}
+
+// ---- the routines -------------------------------------------------------------------------
+
+frmEditor& Editor() {
+  if (!g_editor) g_editor = new frmEditor();
+  return *g_editor;
+}
+
+frmEditor* LoadedEditor() { return g_editor.data(); }
+
+void ShowInEditor(const std::string& text, const std::string& caption) {
+  frmEditor& editor = Editor();
+  editor.SetText(text);
+  editor.SetCaption(caption);
+  editor.show();
+  editor.raise();
+}
+
+bool LoadTextFile(const std::string& fileName) {
+  frmEditor& editor = Editor();
+  if (editor.ShowsUnchangedFile(fileName)) return true;
+  if (fileName.empty()) return false;
+
+  // Read at most one byte beyond the limit, to know whether the file is longer.
+  std::string bytes;
+  bool readOk = false;
+  const auto stamp = StampOf(fileName);
+  {
+    std::ifstream in(fileName, std::ios::binary);
+    if (in && stamp && !fs::is_directory(fs::path(fileName))) {
+      bytes.resize(static_cast<std::size_t>(kEditorTextLimit + 1));
+      in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      bytes.resize(static_cast<std::size_t>(in.gcount()));
+      readOk = !in.bad();
+    }
+  }
+  if (!readOk) {
+    MsgBox("Error encountered while trying to open file, please check!", platform::vbExclamation,
+           "Text Editor");
+    return false;
+  }
+
+  const bool cut = bytes.size() > kEditorTextLimit;
+  if (cut) bytes.resize(static_cast<std::size_t>(kEditorTextLimit));
+  editor.SetText(bytes);
+  editor.shownFile = stamp;
+  if (cut) MsgBox("Only part of the data is shown in text!", platform::vbOKOnly);
+  editor.mnuFileItem[3]->setEnabled(true);
+  editor.SetCaption("Text Editor: " + fileName);
+  return true;
+}
+
+SaveOutcome SaveTextFile(const std::string& fileName) {
+  if (fileName.empty()) return SaveOutcome::NoName;
+  frmEditor& editor = Editor();
+  std::error_code ec;
+  if (fs::exists(fs::path(fileName), ec)) {
+    const int answer = MsgBox("Overwrite existing file?",
+                              platform::vbYesNo + platform::vbQuestion + platform::vbDefaultButton2);
+    if (answer != platform::vbYes) return SaveOutcome::Declined;
+  }
+  const auto status = platform::AtomicWrite(fileName, editor.Text() + "\r\n");
+  if (!status.ok()) {
+    editor.ForgetShownFile();
+    MsgBox("Error occurred while trying to close file, please retry.", platform::vbExclamation);
+    return SaveOutcome::Failed;
+  }
+  // The file now holds what the box shows.
+  editor.RememberShownFile(fileName);
+  return SaveOutcome::Saved;
+}
+
+void UnloadEditor(int16_t closeReason) {
+  if (closeReason == 0 || closeReason == 3) CloseAboutBox();
+}
+
+}  // namespace kestrel

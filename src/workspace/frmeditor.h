@@ -1,0 +1,108 @@
+// The text editor window that shows every listing, and the text-file load and save routines.
+//
+// The window is loaded on first use (Editor()), which makes the program's folder the current
+// directory, and unloaded when it is closed; the next use loads a fresh one. Its text box holds
+// the bytes of a Latin-1 text: line ends are kept as line breaks inside the box and written as
+// CR LF; a typed character outside Latin-1 is written as "?".
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/seams.h"
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+
+namespace kestrel {
+
+// What a file dialog of the editor filters by.
+inline constexpr const char* kEditorFileFilter =
+    "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Data Files (*.dat)|*.dat";
+
+class frmEditor : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  frmEditor();
+  ~frmEditor() override;
+
+  // The text box and the window's common dialog (the indexing window uses it as well).
+  QPlainTextEdit* txtEdit = nullptr;
+  platform::CommonDialog CMDialog1;
+
+  // The text of txtEdit as Latin-1 bytes, line breaks as CR LF; characters outside Latin-1 as "?".
+  std::string Text() const;
+  // Replaces the whole text; CR LF, LF and CR all end a line. The box then shows no file.
+  void SetText(const std::string& latin1);
+  // Appends CR LF and a line to the text, as producers that build a listing line by line do.
+  void AppendLine(const std::string& latin1);
+
+  std::string Caption() const;
+  void SetCaption(const std::string& latin1);
+
+  // Menu handlers, under the window's own names.
+  void MnuFileItem_Click(int index);
+  void mnuEdit_Click();  // the Edit menu opens: Cut and Copy follow the selection
+  void mnuEditItem_Click(int index);
+  void mnuColorsItem_Click(int index);
+  void mnuSettingsItem_Click(int index);
+  void mnuAbout_Click();
+
+  // Menu items, found by tests through their object names ("mnuFileItem(3)", ...).
+  QAction* mnuFileItem[7] = {};
+  QAction* mnuEditItem[3] = {};
+  QAction* mnuColorsItem[2] = {};
+  QAction* mnuSettingsItem[2] = {};
+  QAction* mnuAbout = nullptr;
+  QMenu* mnuEdit = nullptr;
+
+  // The file that the box shows as it was on disk when it was read or written, so that the
+  // same name is not read twice while the file is unchanged.
+  struct ShownFile {
+    std::string name;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified{};
+  };
+  std::optional<ShownFile> shownFile;
+  void ForgetShownFile() { shownFile.reset(); }
+  void RememberShownFile(const std::string& name);
+  bool ShowsUnchangedFile(const std::string& name) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool closingFromCode_ = false;
+  void unloadFromCode();
+};
+
+// The editor window, loaded (and centred, with the program folder made current) when it is
+// not loaded. Never null.
+frmEditor& Editor();
+// The editor window when it is loaded, else nullptr.
+frmEditor* LoadedEditor();
+
+// Puts a listing into txtEdit, sets the caption and shows the window, not modally.
+void ShowInEditor(const std::string& text, const std::string& caption);
+
+// Puts a text file into txtEdit (at most its first 32768 bytes). It does not show the window
+// and does not change CurrentFileName. Returns true when the box shows the file.
+bool LoadTextFile(const std::string& fileName);
+
+// Writes the text of txtEdit followed by CR LF to the file, asking before it overwrites one.
+enum class SaveOutcome { Saved, NoName, Declined, Failed };
+SaveOutcome SaveTextFile(const std::string& fileName);
+
+// The editor is about to close: reason 0 (its title bar or control menu) and 3 (the task
+// manager) close the about box as well.
+void UnloadEditor(int16_t closeReason);
+
+// Largest number of bytes of a file that the text box receives.
+inline constexpr std::uintmax_t kEditorTextLimit = 32768;
+
+}  // namespace kestrel
