@@ -55,8 +55,9 @@ std::string PeakListing() {
   return text;
 }
 
-void ListPeaks(platform::CommonDialog& CDialog1) {
+void ListPeaks() {
   if (S().PeaksValid) {
+    platform::CommonDialog& CDialog1 = S().CDialog1;
     CDialog1.FileName = ProposedName(CDialog1.FileName, "txt");
     CDialog1.Filter = kPeakFileFilter;
     CDialog1.FilterIndex = 3;

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "platform/seams.h"
-
 namespace kestrel {
 
 // The peak file's column header for angle- and for energy-dispersive data (49 characters).
@@ -26,10 +24,10 @@ double PeakSpacing(double position, bool energyDispersive, double waveLength, do
 // is written in full.
 std::string PeakListing();
 
-// The peak listing command: when PeaksValid is set, proposes the dialog's file name with the
-// extension "txt", asks for the peak file in the save dialog, puts the listing into the text
-// editor under the chosen name and saves it there; then shows the editor. A cancelled dialog
-// still shows the listing but saves nothing and leaves the caption as it was.
-void ListPeaks(platform::CommonDialog& CDialog1);
+// The peak listing command: when PeaksValid is set, proposes the file name of the main window's
+// file dialog with the extension "txt", asks for the peak file in that save dialog, puts the
+// listing into the text editor under the chosen name and saves it there; then shows the editor.
+// A cancelled dialog still shows the listing but saves nothing and leaves the caption as it was.
+void ListPeaks();
 
 }  // namespace kestrel
