@@ -1,15 +1,17 @@
-// Start-up of the program.
+// Start-up of the program: installs the desktop seams, opens the main window, runs the loop.
 #include "workspace/app.h"
 
 #include <QApplication>
-#include <QMainWindow>
+
+#include "workspace/frmchart.h"
 
 namespace kestrel {
 
 int RunKorvex(QApplication& app) {
-  QMainWindow window;
-  window.setWindowTitle("Kestrel");
-  window.show();
+  // The program ends when its last visible window closes.
+  app.setQuitOnLastWindowClosed(true);
+  auto* chart = new FrmChart();
+  chart->show();
   return app.exec();
 }
 

@@ -1,0 +1,121 @@
+// Opening the program's windows by their names, with stand-ins for windows not built yet.
+#include "workspace/openers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <map>
+
+#include "workspace/dataform.h"
+#include "workspace/frmabout.h"
+#include "workspace/frmeditor.h"
+
+namespace kestrel {
+
+namespace {
+
+struct Caption {
+  const char* name;
+  const char* caption;
+};
+
+// Windows reached from the main window, under their window names, with their captions.
+constexpr Caption kCaptions[] = {
+    {"frmEditor", "Text Editor: Untitled"},
+    {"frmZoom", "Zoom"},
+    {"frmZoomPara", "Zoom Parameter"},
+    {"FrmDeriv", "Derivative "},
+    {"frmFFT", "Fourier Transform"},
+    {"FrmZerocal", "Calculator of  Zero-Angle  Shift"},
+    {"frmDsp", "Specimen Displacement"},
+    {"frmAberration", "Aberraton Corrections"},
+    {"frmNoise", "Adaptive Smooth "},
+    {"FrmSmooth", "Savitzky"},
+    {"frmFilter", "Fourier Smooth"},
+    {"frmBinom", "Smooth (Bimomial)"},
+    {"frmBackgrnd", "Background "},
+    {"frmRachinger", "Alpha2 Strip (Rachinger)"},
+    {"frmLadell", "Ladell Method"},
+    {"frmAlphaf", "Alpha2 Strip (KELD fast)"},
+    {"frmAlpha2c", "Alpha2 Strip (KELD)"},
+    {"frmSingleLine", "Single K-Alpha1(a)"},
+    {"FrmPeak1", "Peak Search 1 "},
+    {"frmPeak2", "Peak Search 2 "},
+    {"frmPeak3", "Peak Search 3"},
+    {"frmPeak4", "Peak Search"},
+    {"frmWaveL", "Input WaveLength"},
+    {"frmDhklr", "Lattice -> D and 2theta"},
+    {"frmTreor", "Treor90"},
+    {"FrmGelvan", "Prepare Gelvan Input File"},
+    {"frmZERK", "ZERK"},
+};
+
+// A stand-in window: the caption of the window it stands for and an empty body. The zoom
+// window's stand-in carries its prompt label, which the main window's menus set.
+QWidget* MakePlaceholder(const std::string& name) {
+  auto* w = new QWidget(nullptr, Qt::Window);
+  w->setObjectName(QString::fromLatin1(name.c_str()));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->setWindowTitle(QString::fromLatin1(PlaceholderCaption(name).c_str()));
+  if (name == "frmZoom") {
+    w->resize(10410 / 15, 6675 / 15);
+    auto* layout = new QVBoxLayout(w);
+    auto* label = new QLabel(QStringLiteral("Select from Task menu please! "), w);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    layout->addWidget(label, 0, Qt::AlignTop | Qt::AlignHCenter);
+  } else {
+    w->resize(360, 240);
+  }
+  return w;
+}
+
+std::map<std::string, WindowMaker, std::less<>>& makers() {
+  static std::map<std::string, WindowMaker, std::less<>> table = {
+      {"Dataform", [] { return static_cast<QWidget*>(new Dataform()); }},
+      {"frmAbout", [] { return static_cast<QWidget*>(new frmAbout()); }},
+      {"frmEditor", [] { return static_cast<QWidget*>(&Editor()); }},
+  };
+  return table;
+}
+
+}  // namespace
+
+void SetWindowMaker(std::string_view name, WindowMaker maker) {
+  makers()[std::string(name)] = std::move(maker);
+}
+
+QWidget* FindOpenWindow(std::string_view name) {
+  const QString wanted = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == wanted) return w;
+  }
+  return nullptr;
+}
+
+QWidget* LoadWindow(std::string_view name) {
+  if (QWidget* w = FindOpenWindow(name)) return w;
+  auto& table = makers();
+  auto it = table.find(name);
+  QWidget* w = (it != table.end() && it->second) ? it->second() : MakePlaceholder(std::string(name));
+  if (w && w->objectName().isEmpty()) w->setObjectName(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  return w;
+}
+
+QWidget* ShowWindow(std::string_view name) {
+  QWidget* w = LoadWindow(name);
+  if (!w) return nullptr;
+  w->show();
+  w->raise();
+  w->activateWindow();
+  return w;
+}
+
+std::string PlaceholderCaption(std::string_view name) {
+  for (const auto& c : kCaptions)
+    if (name == c.name) return c.caption;
+  return std::string();
+}
+
+}  // namespace kestrel
