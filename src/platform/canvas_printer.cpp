@@ -1,0 +1,91 @@
+// Printer canvas: drawing calls carried out by a painter on the printer.
+#include "platform/canvas_printer.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+
+#include "platform/canvas_raster.h"
+
+namespace kestrel::platform {
+
+PrinterCanvas::PrinterCanvas(QPrinter& printer) : printer_(printer) {}
+
+PrinterCanvas::~PrinterCanvas() { EndDoc(); }
+
+int PrinterCanvas::DeviceWidth() const { return printer_.width(); }
+int PrinterCanvas::DeviceHeight() const { return printer_.height(); }
+
+double PrinterCanvas::TwipsPerPixel() const {
+  const int dpi = printer_.resolution();
+  return dpi > 0 ? 1440.0 / dpi : kTwipsPerPixel;
+}
+
+bool PrinterCanvas::Landscape() const {
+  return printer_.pageLayout().orientation() == QPageLayout::Landscape;
+}
+
+QPainter* PrinterCanvas::painter() {
+  if (!ok_) return nullptr;
+  if (!painter_) {
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(&printer_)) {
+      painter_.reset();
+      ok_ = false;
+      return nullptr;
+    }
+  }
+  drawn_ = true;
+  return painter_.get();
+}
+
+void PrinterCanvas::NewPage() {
+  if (painter_) printer_.newPage();
+}
+
+bool PrinterCanvas::EndDoc() {
+  if (painter_) {
+    painter_->end();
+    painter_.reset();
+  }
+  const bool result = ok_ && drawn_;
+  drawn_ = false;
+  return result;
+}
+
+void PrinterCanvas::DeviceClear(const QColor& colour) {
+  if (QPainter* p = painter()) p->fillRect(QRect(0, 0, DeviceWidth(), DeviceHeight()), colour);
+}
+
+void PrinterCanvas::DeviceLine(QPointF a, QPointF b) {
+  if (QPainter* p = painter()) {
+    ApplyCanvasPen(*p, *this, false);
+    p->drawLine(a, b);
+  }
+}
+
+void PrinterCanvas::DeviceRect(QPointF a, QPointF b) {
+  if (QPainter* p = painter()) {
+    ApplyCanvasPen(*p, *this, false);
+    p->drawRect(QRectF(a, b).normalized());
+  }
+}
+
+void PrinterCanvas::DeviceText(QPointF anchor, const QString& text, const QFont& font, double angle) {
+  if (QPainter* p = painter()) {
+    ApplyCanvasPen(*p, *this, false);
+    p->setFont(font);
+    p->save();
+    p->translate(anchor);
+    if (angle != 0) p->rotate(-angle);
+    p->drawText(QPointF(0, QFontMetricsF(font, &printer_).ascent()), text);
+    p->restore();
+  }
+}
+
+void PrinterCanvas::DeviceImage(const QImage& image, QPointF a, QPointF b) {
+  if (QPainter* p = painter()) p->drawImage(QRectF(a, b).normalized(), image);
+}
+
+QPaintDevice* PrinterCanvas::MetricsDevice() const { return &printer_; }
+
+}  // namespace kestrel::platform
