@@ -154,7 +154,7 @@ void Zerk::Pass1() {
     if (!NextCard(card)) throw DeckStop{" END OF CARD DECK BEFORE THE FI CARD"};
     if (Keyword(card) == "FI") return;
     ++njobs_;
-    Write("(/,/,' INPUT CARDS',/,/,' JOB',I6,/,A)", {njobs_, Ruler()});
+    Write("(/,/,' INPUT CARDS',/,/,' JOB',I6,/,/,A)", {njobs_, Ruler()});
     for (;;) {
       Write("(' * ',A,'*')", {CardColumns(card, 1, kCardColumns)});
       if (Keyword(card) == "EN") break;
