@@ -34,6 +34,10 @@ Seams makeDefaults() {
   };
   s.inputBox = [](const InputRequest&) -> std::optional<std::string> { return std::nullopt; };
   s.fileDialog = [](const FileDialogRequest&) -> std::optional<FileDialogAnswer> { return std::nullopt; };
+  s.fontDialog = [](const FontDialogRequest&) -> std::optional<FontChoice> { return std::nullopt; };
+  s.colorDialog = [](const ColorDialogRequest&) -> std::optional<uint32_t> { return std::nullopt; };
+  s.openHelp = [](const std::string&) {};
+  s.closeHelp = [] {};
   s.exitProgram = [](int code) { std::exit(code); };
   s.clock = [] {
     std::time_t t = std::time(nullptr);
@@ -65,6 +69,10 @@ std::string InputBox(std::string_view prompt, std::string_view title, std::strin
   return answer ? *answer : std::string();
 }
 
+void OpenHelpFile(std::string_view helpFile) { seams().openHelp(std::string(helpFile)); }
+
+void CloseHelp() { seams().closeHelp(); }
+
 void ProgramExit(int code) { seams().exitProgram(code); }
 
 DateTime Now() { return seams().clock(); }
@@ -84,6 +92,29 @@ std::string CommonDialog::show(bool save) {
   std::filesystem::path p(FileName);
   if (p.has_parent_path()) InitDir = p.parent_path().string();
   return FileName;
+}
+
+bool CommonDialog::ShowFont() {
+  FontDialogRequest r;
+  r.initial = FontChoice{FontName, FontSize, FontBold, FontItalic, FontUnderline, FontStrikethru, Color};
+  r.effects = (Flags & cdlCFEffects) != 0;
+  auto answer = seams().fontDialog(r);
+  if (!answer) return false;
+  FontName = answer->name;
+  FontSize = answer->size;
+  FontBold = answer->bold;
+  FontItalic = answer->italic;
+  FontUnderline = answer->underline;
+  FontStrikethru = answer->strikeout;
+  if (r.effects) Color = answer->color;
+  return true;
+}
+
+bool CommonDialog::ShowColor() {
+  auto answer = seams().colorDialog(ColorDialogRequest{Color});
+  if (!answer) return false;
+  Color = *answer;
+  return true;
 }
 
 }  // namespace kestrel::platform

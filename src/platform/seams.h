@@ -1,10 +1,11 @@
-// Seams around the desktop facilities: message box, input box, file dialog, clock, program
-// folder and exit. The program installs the Qt forms; tests install scripted handlers.
+// Seams around the desktop facilities: message box, input box, file, font and colour dialogs,
+// help viewer, clock, program folder and exit. The program installs the Qt forms; tests install scripted handlers.
 //
 // Text convention: every std::string of the program holds Latin-1 bytes (what the instrument
 // files and listings hold); widgets convert with QString::fromLatin1 / toLatin1 at the boundary.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 namespace kestrel::platform {
 
 inline constexpr const char* kProgramTitle = "Kestrel";
+
+// Font dialog flags of the common dialog.
+inline constexpr int cdlCFScreenFonts = 1, cdlCFPrinterFonts = 2, cdlCFBoth = 3, cdlCFEffects = 256;
 
 // Message box buttons, icons and default buttons (added together), and answers.
 inline constexpr int vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3,
@@ -48,6 +52,27 @@ struct FileDialogAnswer {
   int filterIndex = 1;      // filter in force when the user accepted
 };
 
+// A font as the font dialog shows and returns it. Colours are VB colours &H00BBGGRR&.
+struct FontChoice {
+  std::string name = "MS Sans Serif";  // face name
+  double size = 8.25;                  // points
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeout = false;
+  uint32_t color = 0;                  // text colour (offered only with effects)
+  bool operator==(const FontChoice&) const = default;
+};
+
+struct FontDialogRequest {
+  FontChoice initial;
+  bool effects = false;  // offer underline, strike-out and colour
+};
+
+struct ColorDialogRequest {
+  uint32_t color = 0;  // initial colour, &H00BBGGRR&
+};
+
 struct DateTime {
   int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
@@ -59,6 +84,13 @@ struct Seams {
   std::function<std::optional<std::string>(const InputRequest&)> inputBox;
   // Returns nullopt when cancelled.
   std::function<std::optional<FileDialogAnswer>(const FileDialogRequest&)> fileDialog;
+  // Returns nullopt when cancelled.
+  std::function<std::optional<FontChoice>(const FontDialogRequest&)> fontDialog;
+  // Returns nullopt when cancelled.
+  std::function<std::optional<uint32_t>(const ColorDialogRequest&)> colorDialog;
+  // Opens the contents of a help file in the help viewer; closes the viewer.
+  std::function<void(const std::string& helpFile)> openHelp;
+  std::function<void()> closeHelp;
   std::function<void(int code)> exitProgram;
   std::function<DateTime()> clock;
   std::function<std::string()> programFolder;
@@ -73,6 +105,10 @@ int MsgBox(std::string_view prompt, int buttons = vbOKOnly, std::string_view tit
 std::string InputBox(std::string_view prompt, std::string_view title = {},
                      std::string_view defaultText = {});
 
+// Shows the contents of the help file / closes the help viewer, through the help seam.
+void OpenHelpFile(std::string_view helpFile);
+void CloseHelp();
+
 // Ends the program through the exit seam.
 void ProgramExit(int code = 0);
 
@@ -82,8 +118,9 @@ DateTime Now();
 // indexing program live), without a trailing separator.
 std::string AppPath();
 
-// Stateful open/save dialog in the manner of the common dialog control: it keeps the last
-// file name and folder; a cancel returns "" and keeps the previous file name.
+// Stateful open/save/font/colour dialog in the manner of the common dialog control: it keeps
+// the last file name and folder, font and colour; a cancel returns "" (file) or false (font,
+// colour) and keeps the values the dialog held before.
 class CommonDialog {
  public:
   std::string Filter;
@@ -92,8 +129,23 @@ class CommonDialog {
   std::string InitDir;
   std::string DialogTitle;
 
+  // Font and colour of the font and colour dialogs; Color is also the font colour.
+  std::string FontName = "MS Sans Serif";
+  double FontSize = 8.25;
+  bool FontBold = false;
+  bool FontItalic = false;
+  bool FontUnderline = false;
+  bool FontStrikethru = false;
+  uint32_t Color = 0;
+  // Font dialog flags: cdlCFEffects offers underline, strike-out and colour.
+  int Flags = 0;
+
   std::string ShowOpen() { return show(false); }
   std::string ShowSave() { return show(true); }
+  // True when the user chose; the font members then hold the choice.
+  bool ShowFont();
+  // True when the user chose; Color then holds it.
+  bool ShowColor();
 
  private:
   std::string show(bool save);

@@ -36,6 +36,22 @@ ScriptedSeams::ScriptedSeams() : saved_(platform::seams()) {
     fileAnswers.pop_front();
     return a;
   };
+  s.fontDialog = [this](const platform::FontDialogRequest& r) -> std::optional<platform::FontChoice> {
+    fontDialogs.push_back(r);
+    if (fontAnswers.empty()) return std::nullopt;
+    auto a = fontAnswers.front();
+    fontAnswers.pop_front();
+    return a;
+  };
+  s.colorDialog = [this](const platform::ColorDialogRequest& r) -> std::optional<uint32_t> {
+    colorDialogs.push_back(r);
+    if (colorAnswers.empty()) return std::nullopt;
+    auto a = colorAnswers.front();
+    colorAnswers.pop_front();
+    return a;
+  };
+  s.openHelp = [this](const std::string& file) { helpOpened.push_back(file); };
+  s.closeHelp = [this] { ++helpCloses; };
   s.exitProgram = [this](int code) { exits.push_back(code); };
   s.clock = [this] { return clock; };
   auto realFolder = saved_.programFolder;

@@ -11,7 +11,8 @@
 namespace kestrel::testing {
 
 // Installs scripted handlers for its lifetime and restores the previous ones afterwards.
-// Unanswered message boxes take their default button; unanswered input and file dialogs cancel.
+// Unanswered message boxes take their default button; unanswered input, file, font and colour
+// dialogs cancel.
 class ScriptedSeams {
  public:
   ScriptedSeams();
@@ -27,6 +28,15 @@ class ScriptedSeams {
 
   std::vector<platform::FileDialogRequest> fileDialogs;
   std::deque<std::optional<platform::FileDialogAnswer>> fileAnswers;
+
+  std::vector<platform::FontDialogRequest> fontDialogs;
+  std::deque<std::optional<platform::FontChoice>> fontAnswers;
+
+  std::vector<platform::ColorDialogRequest> colorDialogs;
+  std::deque<std::optional<uint32_t>> colorAnswers;
+
+  std::vector<std::string> helpOpened;  // help files opened, in order
+  int helpCloses = 0;
 
   std::vector<int> exits;
   platform::DateTime clock{2026, 12, 14, 9, 30, 0};
