@@ -1,0 +1,128 @@
+// Safe file replacement: a new file is written beside its target and renamed over it.
+#include "platform/atomicfile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrel::platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+WriteStatus failure(int error, const std::string& what) {
+  WriteStatus s;
+  s.outcome = (error == ENOSPC || error == EDQUOT) ? WriteOutcome::DiskFull : WriteOutcome::Failed;
+  s.detail = what + ": " + std::strerror(error);
+  return s;
+}
+
+// The file a path finally names: symbolic links followed (relative links from their own
+// folder), at most 40 of them. A dangling link gives the path it points to.
+bool resolveLinks(const std::string& path, std::string& resolved, int& error) {
+  fs::path current(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(current, ec);
+    if (ec || !fs::is_symlink(st)) {
+      resolved = current.string();
+      return true;
+    }
+    fs::path next = fs::read_symlink(current, ec);
+    if (ec) {
+      error = ec.value();
+      return false;
+    }
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  error = ELOOP;
+  return false;
+}
+
+// Writes all bytes to an open descriptor; 0 or the errno of the failure.
+int writeAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+mode_t currentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// The target cannot get a neighbour: truncate and write it in place.
+WriteStatus writeDirect(const std::string& target, std::string_view bytes) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return failure(errno, "open " + target);
+  int error = writeAll(fd, bytes);
+  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) return failure(error, "write " + target);
+  return {};
+}
+
+}  // namespace
+
+WriteStatus AtomicWrite(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return failure(ENOENT, "empty file name");
+
+  std::string target;
+  int linkError = 0;
+  if (!resolveLinks(path, target, linkError)) return failure(linkError, "follow link " + path);
+
+  const fs::path targetPath(target);
+  if (!targetPath.has_filename()) return failure(EISDIR, target);
+  const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+
+  struct stat targetStat {};
+  const bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
+  if (targetExists && S_ISDIR(targetStat.st_mode)) return failure(EISDIR, target);
+  // A device or pipe is written to, never replaced by a regular file.
+  if (targetExists && !S_ISREG(targetStat.st_mode)) return writeDirect(target, bytes);
+
+  std::string tempName = (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(tempName.data());
+  if (fd < 0) {
+    const int tempError = errno;
+    if (targetExists && ::access(target.c_str(), W_OK) == 0) return writeDirect(target, bytes);
+    return failure(tempError, "create a temporary file beside " + target);
+  }
+
+  // Give the new file the permissions the target has, or those of a freshly created file.
+  const mode_t mode = targetExists ? (targetStat.st_mode & 07777) : (0666 & ~currentUmask());
+  int error = 0;
+  if (::fchmod(fd, mode) != 0) error = errno;
+  if (error == 0) error = writeAll(fd, bytes);
+  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(tempName.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(tempName.c_str());
+    return failure(error, "write " + target);
+  }
+
+  // Make the rename itself durable; a folder that cannot be synced changes nothing.
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return {};
+}
+
+}  // namespace kestrel::platform

@@ -1,0 +1,30 @@
+// Safe file replacement: a new file is written beside its target and renamed over it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrel::platform {
+
+enum class WriteOutcome {
+  Written,   // the target holds the new bytes
+  DiskFull,  // the device ran out of space; the target is as it was
+  Failed,    // any other failure; the target is as it was
+};
+
+struct WriteStatus {
+  WriteOutcome outcome = WriteOutcome::Written;
+  std::string detail;  // what went wrong, for diagnostics (not a user message)
+  bool ok() const { return outcome == WriteOutcome::Written; }
+};
+
+// Writes bytes to path so that an existing file is never destroyed by a failed write:
+// the bytes go to a temporary file in the target's folder, which is flushed and renamed over
+// the target. A symbolic link is followed, so the file it points to is replaced and the link
+// stays. A replaced file keeps its permission bits; a new one gets the usual ones (umask).
+// When no temporary file can be made in that folder but the target exists and is writable,
+// the target is truncated and written directly; so is a target that is not a regular file
+// (a device or a pipe).
+WriteStatus AtomicWrite(const std::string& path, std::string_view bytes);
+
+}  // namespace kestrel::platform

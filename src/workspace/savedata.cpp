@@ -1,0 +1,122 @@
+// File > Save Data: the format table, the curve choice by the plot tag and the overwrite guard.
+#include "workspace/savedata.h"
+
+#include <filesystem>
+
+#include "platform/seams.h"
+#include "workspace/filenames.h"
+#include "workspace/writers/writers.h"
+
+namespace kestrel {
+
+namespace {
+
+using platform::MsgBox;
+using platform::WriteOutcome;
+using platform::WriteStatus;
+
+constexpr const char* kFilterHead = "All Files (*.*)|*.*|txt Files (*.txt)|*.txt|";
+constexpr int kOwnFilterIndex = 3;
+
+bool mayWrite(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
+  const int answer = MsgBox("Overwrite existing file?",
+                            platform::vbYesNo + platform::vbQuestion + platform::vbDefaultButton2);
+  return answer != platform::vbNo;
+}
+
+struct CurveChoice {
+  char letter;
+  Curve State::*curve;
+  const char* label;
+};
+
+// The last letter of the plot tag picks the curve; an overlay ends in its result's letter.
+constexpr CurveChoice kCurveChoices[] = {
+    {'t', &State::Yint, "Original Data"},     {'S', &State::YYS, "Smoothed Data"},
+    {'K', &State::YYK, "Alpha2 stripped"},    {'C', &State::YYC, "Background Reduced"},
+    {'R', &State::YYR, "Noise Reduced"},      {'D', &State::YYD, "Derivatives"},
+};
+
+// Puts CurrentFileName and the dialog's file name back when the command ends, on every path.
+class FileNameRestore {
+ public:
+  FileNameRestore() : remembered_(S().CurrentFileName) {}
+  ~FileNameRestore() {
+    S().CurrentFileName = remembered_;
+    S().CDialog1.FileName = remembered_;
+  }
+  FileNameRestore(const FileNameRestore&) = delete;
+  FileNameRestore& operator=(const FileNameRestore&) = delete;
+  const std::string& remembered() const { return remembered_; }
+
+ private:
+  std::string remembered_;
+};
+
+}  // namespace
+
+const std::array<ExportFormat, kExportFormatCount>& ExportFormats() {
+  static const std::array<ExportFormat, kExportFormatCount> formats = {{
+      {"&ALLHKL   (.POW)", "pow", "allhkl Files (*.pow)|*.pow", &WritePowData},
+      {"&Sietronics (.CPI)", "cpi", "CPI Files (*.cpi)|*.cpi", &WriteCPIData},
+      {"&Fourya   (.XDD)", "xdd", "XDD Files (*.xdd)|*.xdd", &WriteXddData},
+      {"Full&Prof  (.DAT)", "dat", "Fullprof Files (*.dat)|*.dat", &WriteFullprofData},
+      {"&GSAS     (.DAT)", "dat", "GSAS Files (*.dat)|*.dat", &WriteGsasData},
+      {"&Rietan    (.INT)", "int", "RIETAN Files (*.int)|*.int", &WriteRietanData},
+      {"&Gelvan   (.DUO)", "duo", "gelvan Files (*.duo)|*.duo", &WriteDuoData},
+      {"&X-Y       (.XRD)", "xrd", "xy Files (*.xrd)|*.xrd", nullptr},
+      {"&DBWS  (.dat)", "dat", "dat Files (*.dat)|*.dat", &WriteDbwsData},
+      {"&LHPM (.dat)", "dat", "dat Files (*.dat)|*.dat", &WriteLhpmData},
+  }};
+  return formats;
+}
+
+void mnuSaveData_Click(int index) {
+  if (index < 0 || index >= kExportFormatCount) return;
+  const ExportFormat& format = ExportFormats()[static_cast<std::size_t>(index)];
+  State& s = S();
+  FileNameRestore restore;
+
+  const std::string proposed = ProposedName(restore.remembered(), format.extension);
+  s.CurrentFileName = proposed;
+  s.CDialog1.Filter = std::string(kFilterHead) + format.filter;
+  s.CDialog1.FileName = proposed;
+  s.CDialog1.FilterIndex = kOwnFilterIndex;
+  const std::string name = s.CDialog1.ShowSave();
+  if (name.empty()) return;
+  s.CurrentFileName = name;
+
+  const char last = s.PlotTag.empty() ? '\0' : s.PlotTag.back();
+  if (last == 'F') {
+    SaveFourier(name);
+    return;
+  }
+  for (const CurveChoice& choice : kCurveChoices) {
+    if (choice.letter == last) {
+      SaveData(name, s.*(choice.curve), choice.label, index);
+      return;
+    }
+  }
+  MsgBox("No data is available to save!", platform::vbOKOnly);
+}
+
+void SaveData(const std::string& path, const Curve& curve, const std::string& label, int code) {
+  if (code < 0 || code >= kExportFormatCount) return;
+  if (!mayWrite(path)) return;
+  const ExportFormat& format = ExportFormats()[static_cast<std::size_t>(code)];
+  const WriteStatus status =
+      format.writer ? format.writer(path, curve) : WriteXyData(path, curve, label);
+  if (status.ok()) return;
+  if (status.outcome == WriteOutcome::DiskFull) MsgBox("Disk full.", platform::vbOKOnly);
+  MsgBox("Error occurred while trying to close file, please check.", platform::vbExclamation);
+}
+
+void SaveFourier(const std::string& path) {
+  if (!mayWrite(path)) return;
+  if (WriteFourierData(path).ok()) return;
+  MsgBox("Error occurred while trying to close file, please check!", platform::vbExclamation);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,50 @@
+// Sietronics CPI export: one item a line, then one whole count a line after "SCANDATA".
+//
+//   SIETRONICS XRD SCAN
+//   10.000                     <- first angle
+//   10.240                     <- last angle
+//   .020                       <- step
+//   Cu                         <- anode
+//   1.5405981                  <- wavelength (set program-wide when none was known)
+//   03-05-2027                 <- today, month first
+//   1
+//   Quartz SRM 1
+//   SCANDATA
+//   0
+//   1
+//   ...
+#include "platform/vbtext.h"
+#include "workspace/writers/writerkit.h"
+#include "workspace/writers/writers.h"
+
+namespace kestrel {
+
+platform::WriteStatus WriteCPIData(const std::string& path, const Curve& curve) {
+  State& s = S();
+  if (s.WaveLength == 0) s.WaveLength = writers::kDefaultWaveLength;
+  return writers::WriteBuilt(path, [&] {
+    using namespace writers;
+    using platform::NumKind;
+    using platform::TightForm;
+    const long npts = PointCount();
+    std::string out;
+    auto line = [&out](const std::string& text) {
+      out += text;
+      out += kLineEnd;
+    };
+    line("SIETRONICS XRD SCAN");
+    line(Mask(s.XX(1), "###.000"));
+    line(Mask(s.XX(npts), "###.000"));
+    line(Mask(s.StepSize, "###.000"));
+    line(s.Anode.empty() ? std::string("Cu") : s.Anode);
+    line(TightForm(s.WaveLength, NumKind::Double));
+    line(DateByMask("mm-dd-yyyy"));
+    line("1");
+    line(s.PatternTitle);
+    line("SCANDATA");
+    for (long i = 1; i <= npts; ++i) line(TightForm(WholeCount(curve(i)), NumKind::Integer));
+    return out;
+  });
+}
+
+}  // namespace kestrel

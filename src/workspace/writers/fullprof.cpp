@@ -1,0 +1,24 @@
+// FullProf export (free-format start/step/stop): one header line, then counts ten to a line.
+//
+//   "  10.000   0.020  10.240"
+//   "       0       1      13      14     100    1000    1235   65535   70000      -3"
+//   "       5   99999      40"                         <- last partial line, no line end
+#include "workspace/writers/writerkit.h"
+#include "workspace/writers/writers.h"
+
+namespace kestrel {
+
+platform::WriteStatus WriteFullprofData(const std::string& path, const Curve& curve) {
+  return writers::WriteBuilt(path, [&] {
+    using namespace writers;
+    const State& s = S();
+    const long npts = PointCount();
+    std::string out = MaskIn(s.XX(1), "###0.000", 8) + MaskIn(s.StepSize, "###0.000", 8) +
+                      MaskIn(s.XX(npts), "###0.000", 8);
+    out += kLineEnd;
+    out += ColumnBlock(curve, npts, 10, [](float v) { return MaskIn(v, "#######0", 8); });
+    return out;
+  });
+}
+
+}  // namespace kestrel
