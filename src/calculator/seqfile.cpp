@@ -50,11 +50,20 @@ fs::path ResolveInCurrentDir(const std::string& name) {
 }
 
 bool RemoveCaseless(const std::string& name) {
-  const fs::path found = ResolveInCurrentDir(name);
   std::error_code ec;
-  if (!fs::exists(found, ec)) return true;
-  fs::remove(found, ec);
-  return !ec && !fs::exists(found, ec);
+  fs::path dir = fs::current_path(ec);
+  if (ec) dir = ".";
+  bool allGone = true;
+  std::vector<fs::path> matches;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (SameIgnoringCase(it->path().filename().string(), name)) matches.push_back(it->path());
+  }
+  for (const fs::path& path : matches) {
+    std::error_code removeError;
+    fs::remove(path, removeError);
+    if (removeError || fs::exists(path, removeError)) allGone = false;
+  }
+  return allGone;
 }
 
 // ---------------------------------------------------------------------------------------------

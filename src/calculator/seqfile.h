@@ -30,7 +30,8 @@ std::filesystem::path ResolveCaseless(const std::filesystem::path& dir, const st
 // ResolveCaseless in the process's current directory.
 std::filesystem::path ResolveInCurrentDir(const std::string& name);
 
-// Removes the file found by ResolveInCurrentDir(name), if any; true when none is left.
+// Removes every file of the current directory whose name equals `name` without regard to
+// case; true when none is left.
 bool RemoveCaseless(const std::string& name);
 
 // Receives listing records, one text line each (without line end).

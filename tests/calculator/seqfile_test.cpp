@@ -99,8 +99,9 @@ TEST(SequentialUnits, ResolutionPrefersTheExactName) {
   EXPECT_EQ(ResolveInCurrentDir("ZERK.DAT").filename(), "ZERK.DAT");
   EXPECT_EQ(ResolveInCurrentDir("Zerk.Dat").filename(), "ZERK.DAT");  // first in byte order
   EXPECT_EQ(ResolveInCurrentDir("NEW.DAT").filename(), "NEW.DAT");
+  EXPECT_TRUE(RemoveCaseless("zerk.DAT"));  // every spelling goes
+  EXPECT_TRUE(dir.Files().empty());
   EXPECT_TRUE(RemoveCaseless("zerk.DAT"));
-  EXPECT_EQ(dir.Files(), Names{"zerk.dat"});
 }
 
 TEST(SequentialUnits, OutputIntoAMissingFolderFailsCleanly) {

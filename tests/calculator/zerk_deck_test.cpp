@@ -449,6 +449,7 @@ TEST(ZerkDeck, DecksThatCannotRunLeaveNoIntermediateFile) {
   for (const Case& c : cases) {
     ScratchDir dir;
     calc::testing::WriteFile(dir.path() / "trmx.dat", "stale file from an earlier call");
+    calc::testing::WriteFile(dir.path() / "TRMX.DAT", "another stale spelling");
     RecordCollector listing;
     if (!c.deck.empty()) calc::testing::WriteFile(dir.path() / "ZERK.DAT", c.deck);
     const ZerkStatus status = RunZerk(listing);
