@@ -488,3 +488,29 @@ TEST(ZerkDeck, TwoCallsGiveIdenticalFilesAndListings) {
 
 }  // namespace
 }  // namespace kestrel::calc::zerk
+
+namespace kestrel::calc::zerk {
+namespace {
+
+// The limits themselves are allowed: 24 operators fill R3 with 288 reals, 50 atoms R6 with 400
+// items.
+TEST(ZerkDeck, JobAtTheLimitsIsWritten) {
+  ScratchDir dir;
+  std::vector<std::string> job = {CellCard("5.0")};
+  for (int i = 0; i < 24; ++i) job.push_back(SymmetryCard("X,Y,Z"));
+  for (int i = 0; i < 50; ++i) job.push_back(AtomCard("FE", "X", "0", "0", "0"));
+  for (const char* s : {"H", "LI", "BE", "B", "C", "N", "O"}) job.push_back(AtomCard(s, "X", "0", "0", "0"));
+  job.push_back("EN");
+  const DeckRun run = RunDeck(dir, Deck(Join({job})));
+  ASSERT_TRUE(run.file.ok) << run.file.problem;
+  ASSERT_EQ(run.file.records.size(), 1u + 3u + 8u * 3u) << Dump(run.listing);
+  const Control c = ReadControl(run.file.records[2]);
+  EXPECT_EQ(c.nsym, 24);
+  EXPECT_EQ(c.nkind, 8);
+  EXPECT_EQ(c.natom[0], 50);
+  EXPECT_EQ(run.file.records[3].size(), 1152u);
+  EXPECT_EQ(run.file.records[6].size(), 1600u);
+}
+
+}  // namespace
+}  // namespace kestrel::calc::zerk

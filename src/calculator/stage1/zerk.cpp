@@ -87,7 +87,7 @@ class Zerk {
   bool NextCard(std::string& card);
   void Pass1();
   void Pass2Job(int jobNumber);
-  JobEnd CardLoop(int jobNumber);
+  JobEnd CardLoop();
   JobEnd Card(const std::string& card);
   JobEnd AtomCard(const std::string& card, const CardReader& fields);
   JobEnd SymmetryCard(const std::string& card);
@@ -166,7 +166,7 @@ void Zerk::Pass1() {
 
 void Zerk::Pass2Job(int jobNumber) {
   StartJob(job_);
-  const JobEnd end = CardLoop(jobNumber);
+  const JobEnd end = CardLoop();
   if (end == JobEnd::Written) {
     WriteJob();
     ++written_;
@@ -179,7 +179,7 @@ void Zerk::Pass2Job(int jobNumber) {
   WriteHeader();
 }
 
-JobEnd Zerk::CardLoop(int /*jobNumber*/) {
+JobEnd Zerk::CardLoop() {
   std::string card;
   for (;;) {
     // Pass 1 has seen the EN card of every job, so the deck cannot end here.
