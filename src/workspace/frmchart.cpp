@@ -17,7 +17,9 @@
 #include <map>
 #include <utility>
 
+#include "platform/picturebox.h"
 #include "platform/seams.h"
+#include "plot/mainplot.h"
 #include "workspace/contextids.h"
 #include "workspace/import.h"
 #include "workspace/openers.h"
@@ -180,12 +182,16 @@ constexpr ToolDef kTools[10] = {
 }  // namespace
 
 QWidget* MakePlotArea(QWidget* parent) {
-  auto* w = new QWidget(parent);
-  w->setAutoFillBackground(true);
+  auto* w = new platform::PictureBox(parent);
   QPalette pal = w->palette();
   pal.setColor(QPalette::Window, Qt::white);
   pal.setColor(QPalette::WindowText, Qt::blue);
   w->setPalette(pal);
+  // The plot follows the window's size: redraw the curve on show unless minimized.
+  QObject::connect(w, &platform::PictureBox::Resized, w, [w] {
+    if (QWidget* window = w->window(); window && window->isMinimized()) return;
+    RedrawMainPlot();
+  });
   return w;
 }
 

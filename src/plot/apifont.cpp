@@ -1,0 +1,62 @@
+// Rotated-text font: the record, its selection into a target and back, the shared PlotFont.
+#include "plot/apifont.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace kestrel {
+
+APIFont::APIFont() { SetFaceName("Arial"); }
+
+void APIFont::SetFaceName(std::string_view name) {
+  std::string field(name.substr(0, kFaceNameField));
+  if (field.size() < kFaceNameField) field.push_back('\0');
+  field.resize(kFaceNameField, ' ');
+  faceName_ = std::move(field);
+}
+
+platform::LogFont APIFont::Record() const {
+  platform::LogFont f;
+  f.Height = height_;
+  f.Width = width_;
+  f.Escapement = escapement_;
+  f.Weight = weight_;
+  f.Italic = italic_;
+  f.Underline = underline_;
+  f.StrikeOut = strikeOut_;
+  const std::size_t end = std::min<std::size_t>(faceName_.find('\0'), 31);
+  f.FaceName = faceName_.substr(0, end);
+  return f;
+}
+
+void APIFont::SelectFont(platform::Canvas& target) {
+  auto created = std::make_shared<const platform::LogFont>(Record());
+  platform::FontHandle previous = target.SelectFontObject(created);
+  open_.push_back(Selection{&target, std::move(previous), std::move(created)});
+}
+
+void APIFont::SelectOrg(platform::Canvas& target) {
+  auto it = std::find_if(open_.rbegin(), open_.rend(),
+                         [&](const Selection& s) { return s.target == &target; });
+  if (it == open_.rend()) return;
+  target.SelectFontObject(it->previous);
+  open_.erase(std::next(it).base());
+}
+
+int APIFont::SelectionDepth(const platform::Canvas& target) const {
+  return static_cast<int>(std::count_if(open_.begin(), open_.end(),
+                                        [&](const Selection& s) { return s.target == &target; }));
+}
+
+namespace {
+std::unique_ptr<APIFont>& plotFontHolder() {
+  static std::unique_ptr<APIFont> font = std::make_unique<APIFont>();
+  return font;
+}
+}  // namespace
+
+APIFont& PlotFont() { return *plotFontHolder(); }
+
+void CreatePlotFont() { plotFontHolder() = std::make_unique<APIFont>(); }
+
+}  // namespace kestrel
