@@ -19,6 +19,8 @@
 #include <system_error>
 
 #include "platform/atomicfile.h"
+#include "workspace/frmabout.h"
+#include "workspace/openers.h"
 #include "workspace/state.h"
 
 namespace kestrel {
@@ -76,16 +78,18 @@ std::string ToLatin1(const QString& s) { return BoxToBytes(s); }
 
 // Shows the main window again once the editor is gone.
 void ShowMainWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == QLatin1String("FrmChart")) w->show();
-  }
+  if (QWidget* main = FindOpenWindow("FrmChart")) main->show();
 }
 
 // Closes the about box when it is loaded.
 void CloseAboutBox() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == QLatin1String("frmAbout")) w->close();
-  }
+  if (QWidget* about = FindOpenWindow("frmAbout")) about->close();
+}
+
+// A menu item of a control array: the array's name as object name, its index as property.
+void NameItem(QAction* item, const char* array, int index) {
+  item->setObjectName(QLatin1String(array));
+  item->setProperty("Index", index);
 }
 
 std::optional<frmEditor::ShownFile> StampOf(const std::string& name) {
@@ -126,7 +130,7 @@ frmEditor::frmEditor() {
   for (int i = 0; i < 7; ++i) {
     QAction* item = mnuFile->addAction(kFileItems[i]);
     if (i == 5) item->setSeparator(true);
-    item->setObjectName(QString("mnuFileItem(%1)").arg(i));
+    NameItem(item, "mnuFileItem", i);
     connect(item, &QAction::triggered, this, [this, i] { MnuFileItem_Click(i); });
     mnuFileItem[i] = item;
   }
@@ -140,7 +144,7 @@ frmEditor::frmEditor() {
                                             QKeySequence("Ctrl+V")};
   for (int i = 0; i < 3; ++i) {
     QAction* item = mnuEdit->addAction(kEditItems[i]);
-    item->setObjectName(QString("mnuEditItem(%1)").arg(i));
+    NameItem(item, "mnuEditItem", i);
     item->setShortcut(kEditKeys[i]);
     item->setShortcutContext(Qt::WidgetShortcut);  // the text box handles the keys itself
     connect(item, &QAction::triggered, this, [this, i] { mnuEditItem_Click(i); });
@@ -152,17 +156,18 @@ frmEditor::frmEditor() {
   QMenu* mnuSettings = menuBar()->addMenu("&Settings");
   mnuSettings->setObjectName("mnuSettings");
   QMenu* mnuColors = mnuSettings->addMenu("&Colors");
-  mnuColors->setObjectName("mnuSettingsItem(0)");
+  mnuColors->setObjectName("mnuColors");
   mnuSettingsItem[0] = mnuColors->menuAction();
+  NameItem(mnuSettingsItem[0], "mnuSettingsItem", 0);
   static const char* const kColorItems[2] = {"&BackColor", "&ForeColor"};
   for (int i = 0; i < 2; ++i) {
     QAction* item = mnuColors->addAction(kColorItems[i]);
-    item->setObjectName(QString("mnuColorsItem(%1)").arg(i));
+    NameItem(item, "mnuColorsItem", i);
     connect(item, &QAction::triggered, this, [this, i] { mnuColorsItem_Click(i); });
     mnuColorsItem[i] = item;
   }
   mnuSettingsItem[1] = mnuSettings->addAction("&Font");
-  mnuSettingsItem[1]->setObjectName("mnuSettingsItem(1)");
+  NameItem(mnuSettingsItem[1], "mnuSettingsItem", 1);
   connect(mnuSettingsItem[1], &QAction::triggered, this, [this] { mnuSettingsItem_Click(1); });
 
   mnuAbout = menuBar()->addAction("&About...");
@@ -217,7 +222,9 @@ void frmEditor::closeEvent(QCloseEvent* event) {
   UnloadEditor(closingFromCode_ ? 1 : 0);
   closingFromCode_ = false;
   event->accept();
-  if (g_editor == this) g_editor = nullptr;  // the next use loads a fresh window
+  // The next use loads a fresh window; this one, deleted later, is no longer found by name.
+  if (g_editor == this) g_editor = nullptr;
+  setObjectName(QString());
 }
 
 // File menu: a cancelled dialog changes nothing; any failure ends the item silently.
@@ -325,7 +332,16 @@ void frmEditor::mnuSettingsItem_Click(int index) {
   txtEdit->setFont(font);
 }
 
-void frmEditor::mnuAbout_Click() {}
+// The about box, modally; one already open from the main window is brought to the front.
+void frmEditor::mnuAbout_Click() {
+  if (QWidget* open = FindOpenWindow("frmAbout")) {
+    open->show();
+    open->raise();
+    return;
+  }
+  QPointer<frmAbout> box = new frmAbout();
+  box->exec();
+}
 
 // ---- the routines -------------------------------------------------------------------------
 

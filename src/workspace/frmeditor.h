@@ -53,7 +53,7 @@ class frmEditor : public QMainWindow {
   void mnuSettingsItem_Click(int index);
   void mnuAbout_Click();
 
-  // Menu items, found by tests through their object names ("mnuFileItem(3)", ...).
+  // Menu items: object name the array's name ("mnuFileItem"), property "Index" the index.
   QAction* mnuFileItem[7] = {};
   QAction* mnuEditItem[3] = {};
   QAction* mnuColorsItem[2] = {};

@@ -9,14 +9,15 @@
 #include <QEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 #include "support/scripted_seams.h"
+#include "workspace/frmabout.h"
 #include "workspace/frmeditor.h"
 #include "workspace/state.h"
 
@@ -450,8 +451,7 @@ TEST_F(EditorTest, ClosingFromTheTitleBarAlsoClosesTheAboutBox) {
   const Case cases[] = {{"title bar", true, false}, {"File > Exit", false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto about = std::make_unique<QWidget>();
-    about->setObjectName("frmAbout");
+    QPointer<frmAbout> about = new frmAbout();
     about->show();
     ShowInEditor("text", "caption");
     if (c.fromTitleBar) {
@@ -460,7 +460,10 @@ TEST_F(EditorTest, ClosingFromTheTitleBarAlsoClosesTheAboutBox) {
       Editor().MnuFileItem_Click(6);
     }
     EXPECT_EQ(LoadedEditor(), nullptr);
+    ASSERT_FALSE(about.isNull());
     EXPECT_EQ(about->isVisible(), c.aboutStaysOpen);
+    about->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
