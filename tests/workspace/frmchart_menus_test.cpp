@@ -1,0 +1,309 @@
+// Main window: which menu entries can be chosen before and after an import, and what each
+// menu entry leaves in the shared state (flags, recorded dialog, zoom prompt).
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+
+#include "workspace/frmchart_fixture.h"
+#include "workspace/openers.h"
+
+namespace kestrel::testing {
+namespace {
+
+struct EnabledRow {
+  const char* array;
+  int index;
+  bool atStart;
+  bool afterImport;
+};
+
+// Every entry of the menus: enabled at start, enabled once an import has run.
+constexpr EnabledRow kEnabled[] = {
+    {"MnuFileItem", 0, true, true},    // Import Data
+    {"MnuFileItem", 1, false, true},   // Open
+    {"MnuFileItem", 2, false, true},   // Save Plot
+    {"MnuFileItem", 3, false, true},   // Save Data
+    {"MnuFileItem", 4, false, false},  // separator, always disabled
+    {"MnuFileItem", 5, false, true},   // Print Plot
+    {"MnuFileItem", 6, false, true},   // Fine Plot
+    {"MnuFileItem", 7, true, true},    // Exit
+    {"mnuViewItem", 0, false, true},   // Data Form
+    {"mnuViewItem", 1, false, true},   // Plot
+    {"mnuViewItem", 2, true, true},    // TextEdit
+    {"mnuViewItem", 3, false, true},   // Zoom Plot
+    {"mnuPlot", 0, false, true},       // Original
+    {"mnuPlot", 1, false, false},      // Smoothed: enabled only by the smoothing
+    {"mnuPlot", 2, false, false},
+    {"mnuPlot", 3, false, false},
+    {"mnuPlot", 4, false, false},
+    {"mnuCalc", 0, false, true},
+    {"mnuCalc", 1, false, true},
+    {"mnuCalc", 2, true, true},        // Compute Zero Shift
+    {"mnuCalc", 3, false, true},
+    {"mnuCalc", 4, false, true},
+    {"mnuSmooth", 0, false, true},
+    {"mnuSmooth", 1, false, true},
+    {"mnuSmooth", 2, false, true},
+    {"mnuSmooth", 3, false, true},
+    {"mnuProcessItem", 0, true, true},  // the Background submenu itself
+    {"mnuProcessItem", 1, true, true},  // the Kalpha2 Strip submenu itself
+    {"mnuBackgrnd", 0, false, true},
+    {"mnuBackgrnd", 1, false, true},
+    {"mnuAlpha2Remove", 0, false, true},
+    {"mnuAlpha2Remove", 1, false, true},
+    {"mnuAlpha2Remove", 2, false, true},
+    {"mnuAlpha2Remove", 3, false, true},
+    {"mnuAlpha2Remove", 4, false, true},
+    {"mnuPeak", 0, false, true},
+    {"mnuPeak", 1, false, true},
+    {"mnuPeak", 2, false, true},
+    {"mnuPeak", 3, false, true},
+    {"mnuPeak", 4, false, true},
+    {"mnuLatt", 0, true, true},
+    {"mnuLatt", 1, true, true},
+    {"mnuPatt", 1, true, true},
+    {"mnuPatt", 2, true, true},
+    {"mnuHelpItem", 0, true, true},
+    {"mnuHelpItem", 1, true, true},
+};
+
+TEST_F(FrmChartTest, EntriesEnabledAtStartAndAfterImport) {
+  for (const auto& row : kEnabled) {
+    QAction* a = item(row.array, row.index);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->isEnabled(), row.atStart) << "at start: " << row.array << "(" << row.index << ")";
+  }
+  chart_->EnableDataMenus();
+  for (const auto& row : kEnabled) {
+    QAction* a = item(row.array, row.index);
+    EXPECT_EQ(a->isEnabled(), row.afterImport) << "after import: " << row.array << "(" << row.index << ")";
+  }
+}
+
+TEST_F(FrmChartTest, ImportDisablesCurvesOfThePreviousPattern) {
+  chart_->EnableDataMenus();
+  for (int i = 1; i <= 4; ++i) item("mnuPlot", i)->setEnabled(true);  // results of the old pattern
+  chart_->EnableDataMenus();
+  for (int i = 1; i <= 4; ++i) EXPECT_FALSE(item("mnuPlot", i)->isEnabled()) << "mnuPlot(" << i << ")";
+}
+
+TEST_F(FrmChartTest, ToolbarHasTenButtonsNeverDisabled) {
+  for (int n = 1; n <= 10; ++n) {
+    QAction* b = chart_->ToolButton(n);
+    ASSERT_NE(b, nullptr) << "button " << n;
+    EXPECT_TRUE(b->isEnabled()) << "button " << n;
+    EXPECT_FALSE(b->icon().isNull()) << "button " << n;
+  }
+  EXPECT_EQ(chart_->ToolButton(11), nullptr);
+}
+
+TEST_F(FrmChartTest, OpensCentredAtDesignedSizeWithTitle) {
+  EXPECT_EQ(chart_->windowTitle(), QStringLiteral("X-Ray Diffraction Data Analysis"));
+  EXPECT_EQ(chart_->size(), QSize(617, 431));  // 9255 x 6465 twips at 15 twips a pixel
+  EXPECT_TRUE(chart_->EnterHintPending);
+  EXPECT_FALSE(chart_->ZoomMode || chart_->TextMode || chart_->Dragging);
+  EXPECT_EQ(FrmChart::Instance(), chart_.data());
+}
+
+struct FlagRow {
+  const char* array;
+  int index;
+  bool clearsPeaksValid;
+  bool clearsShowHkl;
+};
+
+// Choosing these entries marks the peak list invalid or drops the hkl labels before any
+// dialog has done anything (the stand-in dialogs do nothing at all).
+constexpr FlagRow kFlags[] = {
+    {"mnuSmooth", 0, true, false},       {"mnuSmooth", 1, true, false},
+    {"mnuSmooth", 2, true, false},       {"mnuSmooth", 3, true, false},
+    {"mnuBackgrnd", 0, true, false},     {"mnuBackgrnd", 1, true, false},
+    {"mnuAlpha2Remove", 0, true, false}, {"mnuAlpha2Remove", 1, true, false},
+    {"mnuAlpha2Remove", 2, true, false}, {"mnuAlpha2Remove", 3, true, false},
+    {"mnuAlpha2Remove", 4, true, false}, {"mnuPeak", 0, false, true},
+    {"mnuPeak", 1, false, true},         {"mnuPeak", 2, false, true},
+    {"mnuPeak", 3, false, true},         {"mnuPeak", 4, false, true},
+    {"mnuCalc", 2, false, false},        {"mnuLatt", 0, false, false},
+};
+
+TEST_F(FrmChartTest, MenuEntriesClearPeakFlags) {
+  chart_->EnableDataMenus();
+  for (const auto& row : kFlags) {
+    S().PeaksValid = true;
+    S().ShowHkl = true;
+    choose(row.array, row.index);
+    EXPECT_EQ(S().PeaksValid, !row.clearsPeaksValid) << row.array << "(" << row.index << ")";
+    EXPECT_EQ(S().ShowHkl, !row.clearsShowHkl) << row.array << "(" << row.index << ")";
+    closeOthers();  // the dialog is closed unused
+    EXPECT_EQ(S().ShowHkl, !row.clearsShowHkl) << row.array << "(" << row.index << ") after closing";
+  }
+}
+
+struct RecordRow {
+  const char* array;
+  int index;
+  const char* window;  // window shown
+  bool recorded;       // becomes the active dialog
+};
+
+constexpr RecordRow kRecords[] = {
+    {"mnuCalc", 0, "FrmDeriv", true},          {"mnuCalc", 1, "frmFFT", true},
+    {"mnuCalc", 2, "FrmZerocal", false},       {"mnuCalc", 3, "frmDsp", false},
+    {"mnuCalc", 4, "frmAberration", false},    {"mnuSmooth", 0, "frmNoise", true},
+    {"mnuSmooth", 1, "FrmSmooth", true},       {"mnuSmooth", 2, "frmFilter", true},
+    {"mnuSmooth", 3, "frmBinom", true},        {"mnuBackgrnd", 0, "frmBackgrnd", true},
+    {"mnuAlpha2Remove", 0, "frmRachinger", true}, {"mnuAlpha2Remove", 1, "frmLadell", true},
+    {"mnuAlpha2Remove", 2, "frmAlphaf", true}, {"mnuAlpha2Remove", 3, "frmAlpha2c", true},
+    {"mnuAlpha2Remove", 4, "frmSingleLine", true}, {"mnuPeak", 0, "FrmPeak1", true},
+    {"mnuPeak", 1, "frmPeak2", true},          {"mnuPeak", 2, "frmPeak3", true},
+    {"mnuPeak", 3, "frmPeak4", true},          {"mnuLatt", 0, "frmDhklr", false},
+    {"mnuLatt", 1, "frmTreor", false},         {"mnuPatt", 1, "FrmGelvan", false},
+    {"mnuPatt", 2, "frmZERK", false},          {"mnuViewItem", 3, "frmZoomPara", false},
+};
+
+TEST_F(FrmChartTest, MenuEntriesOpenTheirWindowAndRecordProcessingDialogs) {
+  chart_->EnableDataMenus();
+  for (const auto& row : kRecords) {
+    S().ActiveDialog = nullptr;
+    S().DialogActive = false;
+    choose(row.array, row.index);
+    QWidget* shown = FindOpenWindow(row.window);
+    ASSERT_NE(shown, nullptr) << row.window;
+    EXPECT_TRUE(shown->isVisible()) << row.window;
+    EXPECT_EQ(shown->windowTitle().toStdString(), PlaceholderCaption(row.window)) << row.window;
+    EXPECT_EQ(S().DialogActive, row.recorded) << row.window;
+    EXPECT_EQ(S().ActiveDialog.data(), row.recorded ? shown : nullptr) << row.window;
+    closeOthers();
+  }
+}
+
+TEST_F(FrmChartTest, ChoosingAnOpenDialogAgainBringsTheSameWindow) {
+  chart_->EnableDataMenus();
+  choose("mnuSmooth", 1);
+  QWidget* first = FindOpenWindow("FrmSmooth");
+  choose("mnuSmooth", 1);
+  int count = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QStringLiteral("FrmSmooth")) ++count;
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(FindOpenWindow("FrmSmooth"), first);
+}
+
+TEST_F(FrmChartTest, RecordedDialogClosedByItsFrameReadsAsEmpty) {
+  chart_->EnableDataMenus();
+  choose("mnuBackgrnd", 0);
+  ASSERT_NE(S().ActiveDialog.data(), nullptr);
+  S().ActiveDialog->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(S().DialogActive);         // the frame leaves the flag set
+  EXPECT_EQ(S().ActiveDialog.data(), nullptr);  // but nothing dangles
+}
+
+struct PromptRow {
+  const char* array;
+  int index;
+  const char* message;
+  const char* prompt;
+};
+
+constexpr PromptRow kPrompts[] = {
+    {"mnuBackgrnd", 1, "Using Zoom tool to enlarge the plot first!.", "Select set-background from Task menu!"},
+    {"mnuPeak", 4, "Zoom the plot first to pick peaks please!", "Select Pick Peaks from Task menu please!"},
+};
+
+TEST_F(FrmChartTest, ManualEntriesShowMessageAndLeavePromptInHiddenZoomWindow) {
+  chart_->EnableDataMenus();
+  for (const auto& row : kPrompts) {
+    seams_->messages.clear();
+    S().DialogActive = false;
+    choose(row.array, row.index);
+    ASSERT_EQ(seams_->prompts(), std::vector<std::string>{row.message}) << row.array;
+    EXPECT_EQ(seams_->messages[0].buttons, platform::vbOKOnly);
+    EXPECT_EQ(seams_->messages[0].title, platform::kProgramTitle);
+    QWidget* zoom = FindOpenWindow("frmZoom");
+    ASSERT_NE(zoom, nullptr) << row.array;
+    EXPECT_FALSE(zoom->isVisible()) << "the zoom window is shown only by a zoom";
+    auto* label = zoom->findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), row.prompt);
+    EXPECT_FALSE(S().DialogActive) << "nothing is recorded";
+  }
+}
+
+TEST_F(FrmChartTest, ViewPlotShowsOneCurveAndDropsPeakTicks) {
+  constexpr const char* kTags[5] = {"Yint", "YYS", "YYR", "YYC", "YYK"};
+  chart_->EnableDataMenus();
+  for (int i = 0; i < 5; ++i) item("mnuPlot", i)->setEnabled(true);
+  for (int i = 0; i < 5; ++i) {
+    S().PlotTag = "TS";
+    S().PeaksValid = true;
+    S().SinglePlot = false;
+    choose("mnuPlot", i);
+    EXPECT_EQ(S().PlotTag, kTags[i]);
+    EXPECT_FALSE(S().PeaksValid) << kTags[i];
+    EXPECT_TRUE(S().SinglePlot) << kTags[i];
+  }
+}
+
+TEST_F(FrmChartTest, ExitEndsAtOnceThroughTheExitSeam) {
+  choose("MnuFileItem", 7);
+  EXPECT_EQ(seams_->exits, std::vector<int>{0});
+  EXPECT_TRUE(seams_->messages.empty());
+}
+
+TEST_F(FrmChartTest, InstanceIsEmptyOnceTheMainWindowIsClosed) {
+  chart_->show();
+  chart_->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(chart_.data(), nullptr);
+  EXPECT_EQ(FrmChart::Instance(), nullptr);
+}
+
+struct ToolRow {
+  const char* name;
+  std::vector<int> clicks;  // button numbers in order
+  bool zoomMode;
+  bool textMode;
+  bool readoutOn;
+  int pressed;  // button left pressed, 0 for none
+};
+
+TEST_F(FrmChartTest, ToolbarSwitchesTheTools) {
+  const ToolRow rows[] = {
+      {"zoom on", {3}, true, false, false, 3},
+      {"zoom on and off", {3, 3}, false, false, false, 0},
+      {"text tool ends zoom", {3, 8}, false, true, false, 8},
+      {"text tool on and off", {8, 8}, false, false, false, 0},
+      {"read-out ends text tool", {8, 9}, false, false, true, 9},
+      {"zoom hides read-out", {9, 3}, true, false, false, 3},
+      {"read-out on and off", {9, 9}, false, false, false, 0},
+  };
+  for (const auto& row : rows) {
+    chart_->ZoomMode = chart_->TextMode = false;
+    chart_->lblshowxy()->setEnabled(false);
+    for (int n = 1; n <= 10; ++n) chart_->ToolButton(n)->setChecked(false);
+    for (int n : row.clicks) chart_->ToolButton(n)->trigger();
+    EXPECT_EQ(chart_->ZoomMode, row.zoomMode) << row.name;
+    EXPECT_EQ(chart_->TextMode, row.textMode) << row.name;
+    EXPECT_EQ(chart_->lblshowxy()->isEnabled(), row.readoutOn) << row.name;
+    for (int n = 1; n <= 10; ++n)
+      EXPECT_EQ(chart_->ToolButton(n)->isChecked(), n == row.pressed) << row.name << ", button " << n;
+  }
+}
+
+TEST_F(FrmChartTest, ToolbarDialogsAreNotRecorded) {
+  const std::pair<int, const char*> rows[] = {
+      {4, "frmNoise"}, {5, "frmBackgrnd"}, {6, "frmAlpha2c"}, {7, "frmPeak2"}};
+  for (const auto& [number, window] : rows) {
+    chart_->ToolButton(number)->trigger();
+    QWidget* shown = FindOpenWindow(window);
+    ASSERT_NE(shown, nullptr) << window;
+    EXPECT_TRUE(shown->isVisible()) << window;
+    EXPECT_FALSE(S().DialogActive) << window;
+    EXPECT_EQ(S().ActiveDialog.data(), nullptr) << window;
+    closeOthers();
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::testing
