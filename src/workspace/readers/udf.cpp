@@ -13,6 +13,8 @@
 // Points = (stop - start) / step + 1, rounded.
 #include "workspace/readers/udf.h"
 
+#include <algorithm>
+
 #include "platform/textio.h"
 #include "platform/vbtext.h"
 
@@ -22,8 +24,35 @@ namespace {
 
 constexpr int kHeaderLines = 15;
 
-// A header value read as a text field; it must begin with a number ("80.0000" or "789/").
+// A header value read as a text field; it must begin with a number ("80.0000").
 float NumberField(platform::TextReader& in) { return RequireSingle(RequireNumber(in.InputText())); }
+
+// The counts after the header: fields separated by commas, blanks, tabs or line ends (a line
+// end after a comma is only a separator; an empty field between two commas is 0). A field
+// must begin with a number; what follows it ("/" after the last count) is passed over.
+class CountFields {
+ public:
+  CountFields(std::string_view bytes, std::size_t from) : bytes_(bytes), pos_(std::min(from, bytes.size())) {}
+  float Next() {
+    while (pos_ < bytes_.size() && Separates(bytes_[pos_])) ++pos_;
+    if (pos_ >= bytes_.size()) Fail(kErrPastEnd);
+    if (bytes_[pos_] == ',') {
+      ++pos_;
+      return 0.0f;
+    }
+    const std::size_t start = pos_;
+    while (pos_ < bytes_.size() && !Separates(bytes_[pos_]) && bytes_[pos_] != ',') ++pos_;
+    const std::string_view field = bytes_.substr(start, pos_ - start);
+    while (pos_ < bytes_.size() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\t')) ++pos_;
+    if (pos_ < bytes_.size() && bytes_[pos_] == ',') ++pos_;
+    return RequireSingle(RequireNumber(field));
+  }
+
+ private:
+  static bool Separates(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  std::string_view bytes_;
+  std::size_t pos_;
+};
 
 void Parse(std::string_view bytes, ReadPattern& p) {
   platform::TextReader in{std::string(bytes)};
@@ -46,7 +75,8 @@ void Parse(std::string_view bytes, ReadPattern& p) {
   for (int k = 0; k < 3; ++k) in.LineInput();
   if (step == 0) Fail(kErrOverflow);  // division by zero
   const long n = RequireCount((stop - start) / step + 1.0f, kMaxPoints);
-  for (long i = 1; i <= n; ++i) StoreCount(p, i, NumberField(in));
+  CountFields counts(bytes, in.Position());
+  for (long i = 1; i <= n; ++i) StoreCount(p, i, counts.Next());
   for (long i = 1; i <= n; ++i) p.XX(i) = RequireSingle(XAt(start, step, i));
   p.Npts = n;
   p.StepSize = step;
