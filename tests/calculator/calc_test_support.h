@@ -1,6 +1,7 @@
 // Test helpers of the calculator tests: a scratch folder made current, file bytes in and out.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
