@@ -14,8 +14,8 @@ Outcome BackgrndSub(const Curve& source, Curve& background, int16_t n, int16_t m
     return Refuse("Sonneveld background: the pickup count " + std::to_string(n) +
                   " must be from 3 to " + std::to_string(kMaxPickupPoints) + ".");
   }
-  if (const std::string problem = PatternLengthProblem(npts, n, "Sonneveld background");
-      !problem.empty()) {
+  if (npts > kMaxPoints) return Refuse(PatternLengthProblem(npts, n, "Sonneveld background"));
+  if (n > npts) {
     return Refuse("Sonneveld background: the pickup count " + std::to_string(n) +
                   " must not exceed the " + std::to_string(npts) + " points of the pattern.");
   }
