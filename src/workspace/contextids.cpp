@@ -1,10 +1,8 @@
-// The help hook: finds the help file in the program's folder and shows it in a viewer window.
+// The help hook: finds the help file in the program's folder and hands it to the help viewer.
 #include "workspace/contextids.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
-#include <QTextBrowser>
-#include <QVBoxLayout>
 
 #include "platform/seams.h"
 
@@ -15,7 +13,6 @@ namespace {
 struct HelpState {
   QPointer<QWidget> window;  // the main window handed over at its load
   std::string file;          // the help file setting
-  QPointer<QWidget> viewer;  // the open help viewer
 };
 
 HelpState& help() {
@@ -43,36 +40,14 @@ const std::string& HelpFile() { return help().file; }
 void ShowHelpContents() {
   HelpState& h = help();
   if (h.file.empty()) h.file = HelpFilePath(platform::AppPath());
-  QFile file(QString::fromLatin1(h.file.c_str()));
-  if (!file.open(QIODevice::ReadOnly)) {
+  const QFileInfo info(QString::fromLatin1(h.file.c_str()));
+  if (!info.isFile() || !info.isReadable()) {
     platform::MsgBox("The help file " + h.file + " cannot be found or read.", platform::vbExclamation);
     return;
   }
-  if (!h.viewer) {
-    auto* viewer = new QWidget(nullptr, Qt::Window);
-    viewer->setObjectName(QStringLiteral("frmHelp"));
-    viewer->setAttribute(Qt::WA_DeleteOnClose);
-    viewer->setWindowTitle(QStringLiteral("Kestrel Help"));
-    auto* layout = new QVBoxLayout(viewer);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* browser = new QTextBrowser(viewer);
-    browser->setObjectName(QStringLiteral("HelpText"));
-    browser->setOpenLinks(true);
-    browser->setOpenExternalLinks(false);
-    layout->addWidget(browser);
-    viewer->resize(640, 520);
-    h.viewer = viewer;
-  }
-  if (auto* browser = h.viewer->findChild<QTextBrowser*>(QStringLiteral("HelpText")))
-    browser->setHtml(QString::fromLatin1(file.readAll()));
-  h.viewer->show();
-  h.viewer->raise();
-  h.viewer->activateWindow();
+  platform::OpenHelpFile(h.file);
 }
 
-void QuitHelp() {
-  HelpState& h = help();
-  if (h.viewer) h.viewer->close();
-}
+void QuitHelp() { platform::CloseHelp(); }
 
 }  // namespace kestrel

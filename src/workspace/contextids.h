@@ -18,8 +18,8 @@ void InitHelp(QWidget* window);
 // The help file in force (set by InitHelp).
 const std::string& HelpFile();
 
-// Shows the contents of the help file in the help viewer window "frmHelp"; a missing or
-// unreadable file is reported by a message and nothing is opened.
+// Shows the contents of the help file in the help viewer; a missing or unreadable file is
+// reported by a message and nothing is opened.
 void ShowHelpContents();
 
 // Closes the help viewer, if open.

@@ -19,7 +19,9 @@
 
 #include "platform/picturebox.h"
 #include "platform/seams.h"
+#include "plot/apifont.h"
 #include "plot/mainplot.h"
+#include "plot/xrdplot.h"
 #include "workspace/contextids.h"
 #include "workspace/import.h"
 #include "workspace/openers.h"
@@ -39,10 +41,9 @@ QPointer<FrmChart>& instanceHolder() {
 
 QString Latin1(const char* text) { return QString::fromLatin1(text); }
 
-// Draws one curve alone on the plot area. The plot routines draw into Picture1 from the
-// shared state; until they are linked in, the area is only repainted.
-void DrawSingleCurve(QWidget* picture, Curve& /*y*/) {
-  if (picture) picture->update();
+// Draws one curve alone on the main plot area.
+void DrawSingleCurve(Curve& y) {
+  if (platform::Canvas* picture = MainPicture()) XRDPlot(*picture, y);
 }
 
 // Ten toolbar images of our own drawing, 24 x 24 pixels, by button number.
@@ -402,6 +403,8 @@ void FrmChart::Form_Load() {
   EnterHintPending = true;
   // The toolbar holds its ten buttons in one row.
   if (toolbar1_) toolbar1_->setMinimumWidth(10 * toolbar1_->iconSize().width() + 50);
+  // The window is shown by its opener; the shared rotated-text font lives for the whole run.
+  CreatePlotFont();
 }
 
 void FrmChart::setItemsEnabled(const char* array, std::initializer_list<int> indices, bool enabled) {
@@ -478,7 +481,7 @@ void FrmChart::mnuPlot_Click(int index) {
   Curve* curves[5] = {&s.Yint, &s.YYS, &s.YYR, &s.YYC, &s.YYK};
   s.PeaksValid = false;
   s.PlotTag = kTags[index];
-  DrawSingleCurve(picture1_, *curves[index]);
+  DrawSingleCurve(*curves[index]);
   s.SinglePlot = true;
 }
 
@@ -585,6 +588,7 @@ void FrmChart::Toolbar1_ButtonClick(int number) {
       TextPlaced = false;
       TextMode = false;
       text1_->hide();
+      if (platform::Canvas* picture = MainPicture()) PlotFont().SelectOrg(*picture);
     } else {
       TextStylePending = true;
       TextMode = true;

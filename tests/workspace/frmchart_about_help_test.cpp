@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <fstream>
 
 #include "workspace/contextids.h"
@@ -98,23 +97,18 @@ TEST_F(FrmChartTest, HelpMenuShowsTheHelpFileOfTheProgramFolder) {
   TempDir dir;
   {
     std::ofstream out(dir.file("KESTREL.HLP"), std::ios::binary);
-    out << "<html><body><h1>Menus</h1><p>File, View, Calculation</p></body></html>";
+    out << "<html><body><h1>Menus</h1></body></html>";
   }
   seams_->programFolder = dir.path() + "/";
   InitHelp(chart_);
   EXPECT_EQ(HelpFile(), dir.path() + "/KESTREL.HLP");
   choose("mnuHelpItem", 1);
-  QWidget* viewer = FindOpenWindow("frmHelp");
-  ASSERT_NE(viewer, nullptr);
-  EXPECT_TRUE(viewer->isVisible());
-  auto* text = viewer->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
-  ASSERT_NE(text, nullptr);
-  EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("File, View, Calculation")));
+  chart_->ToolButton(10)->trigger();  // the toolbar's Help button does the same
+  EXPECT_EQ(seams_->helpOpened, (std::vector<std::string>{dir.path() + "/KESTREL.HLP", dir.path() + "/KESTREL.HLP"}));
   EXPECT_TRUE(seams_->messages.empty());
   // Closing the main window closes the help window.
   chart_->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(FindOpenWindow("frmHelp"), nullptr);
+  EXPECT_EQ(seams_->helpCloses, 1);
 }
 
 TEST_F(FrmChartTest, MissingHelpFileGivesAMessageAndNoViewer) {
@@ -124,7 +118,7 @@ TEST_F(FrmChartTest, MissingHelpFileGivesAMessageAndNoViewer) {
   chart_->ToolButton(10)->trigger();
   ASSERT_EQ(seams_->messages.size(), 1u);
   EXPECT_NE(seams_->messages[0].prompt.find(dir.path() + "/KESTREL.HLP"), std::string::npos);
-  EXPECT_EQ(FindOpenWindow("frmHelp"), nullptr);
+  EXPECT_TRUE(seams_->helpOpened.empty());
 }
 
 }  // namespace
