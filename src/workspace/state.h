@@ -83,6 +83,9 @@ struct State {
   // Kernel workspace shared by the smoothing, derivative and convolution routines: single
   // precision, 1..105, zero at start-up; valid only until the next routine fills it.
   Array1<float, 105> SGCoef;
+  // Point count and polynomial order of the last run of a smoothing or derivative dialog.
+  int16_t SGPoints = 0;
+  int16_t SGOrder = 0;
 
   // Transform of the last main plot: X = x*PlotXScale - PlotXOffset, Y = y*PlotYScale + PlotYOffset.
   float PlotXScale = 0, PlotXOffset = 0, PlotYScale = 0, PlotYOffset = 0;
