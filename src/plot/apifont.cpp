@@ -1,7 +1,9 @@
 // Rotated-text font: the record, its selection into a target and back, the shared PlotFont.
 #include "plot/apifont.h"
 
+#include <QColor>
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 namespace kestrel {
@@ -46,6 +48,26 @@ void APIFont::SelectOrg(platform::Canvas& target) {
 int APIFont::SelectionDepth(const platform::Canvas& target) const {
   return static_cast<int>(std::count_if(open_.begin(), open_.end(),
                                         [&](const Selection& s) { return s.target == &target; }));
+}
+
+void SetTextFont(platform::Canvas& picture, platform::CommonDialog& dialog) {
+  try {
+    dialog.Flags = platform::cdlCFPrinterFonts | platform::cdlCFEffects;  // 258
+    dialog.FontName = "Century Schoolbook";
+    dialog.FontSize = 10;
+    dialog.ShowFont();  // a cancel keeps the preset and the kept effects and colour
+    picture.SetFontName(dialog.FontName);
+    picture.SetFontSize(dialog.FontSize);
+    picture.SetFontBold(dialog.FontBold);
+    picture.SetFontItalic(dialog.FontItalic);
+    picture.SetFontUnderline(dialog.FontUnderline);
+    picture.SetFontStrikethru(dialog.FontStrikethru);
+    // Colours of the dialog are &H00BBGGRR&.
+    const uint32_t c = dialog.Color;
+    picture.SetForeColor(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+  } catch (const std::exception&) {
+    // The picture keeps what was copied so far.
+  }
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/seams.h"
 
 namespace kestrel {
 
@@ -77,6 +78,13 @@ class APIFont {
 APIFont& PlotFont();
 // Makes PlotFont afresh with its constructed values (the main window's load; tests).
 void CreatePlotFont();
+
+// The font dialog of a typed annotation: presets the dialog (printer fonts with effects,
+// "Century Schoolbook", 10 points; bold, italic, underline, strike-out and colour as the dialog
+// kept them), shows it and copies the face, size, effects and colour to the picture. A
+// cancelled dialog hands back the preset face and size with the kept effects and colour; any
+// failure ends it silently with what was copied so far.
+void SetTextFont(platform::Canvas& picture, platform::CommonDialog& dialog);
 
 // Keeps a selection of a font into a target open for a scope: SelectFont on construction,
 // SelectOrg on leaving the scope, also when a fault leaves it early.

@@ -1,8 +1,12 @@
 // Rotated-text font: its record, the face-name field, and selections into a target and back.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
+
 #include "platform/canvas_recording.h"
 #include "plot/apifont.h"
+#include "support/scripted_seams.h"
 
 using kestrel::APIFont;
 using kestrel::FontSelection;
@@ -111,4 +115,44 @@ TEST(APIFont, ScopedSelectionClosesOnAFault) {
   }
   EXPECT_EQ(f.SelectionDepth(), 0);
   EXPECT_EQ(c.SelectedFont(), nullptr);
+}
+
+namespace {
+
+struct FontDialogCase {
+  const char* name;
+  std::optional<kestrel::platform::FontChoice> answer;  // nullopt: cancelled
+  kestrel::platform::CanvasFont font;
+  QColor colour;
+};
+
+}  // namespace
+
+TEST(SetTextFont, PresetShowAndCopyToThePicture) {
+  namespace kp = kestrel::platform;
+  const FontDialogCase cases[] = {
+      {"chosen font with effects and colour &H000080FF&",
+       kp::FontChoice{"Courier New", 14, true, true, false, true, 0x000080FFu},
+       kp::CanvasFont{"Courier New", 14, true, true, false, true}, QColor(255, 128, 0)},
+      // The second dialog is cancelled: preset face and size, effects and colour kept from the first.
+      {"cancelled: preset face and size, kept effects and colour", std::nullopt,
+       kp::CanvasFont{"Century Schoolbook", 10, true, true, false, true}, QColor(255, 128, 0)},
+  };
+  kestrel::testing::ScriptedSeams seams;
+  kp::CommonDialog dialog;
+  RecordingCanvas picture(100, 100);
+  for (const FontDialogCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    seams.fontAnswers.push_back(c.answer);
+    kestrel::SetTextFont(picture, dialog);
+    ASSERT_FALSE(seams.fontDialogs.empty());
+    const auto& request = seams.fontDialogs.back();
+    EXPECT_EQ(request.initial.name, "Century Schoolbook");
+    EXPECT_EQ(request.initial.size, 10);
+    EXPECT_TRUE(request.effects);
+    EXPECT_EQ(dialog.Flags, 258);
+    EXPECT_EQ(picture.Font(), c.font);
+    EXPECT_EQ(picture.ForeColor(), c.colour);
+  }
+  EXPECT_TRUE(seams.fontDialogs[1].initial.bold) << "the second dialog opens with the first choice's effects";
 }
