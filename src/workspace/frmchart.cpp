@@ -22,6 +22,7 @@
 #include "plot/apifont.h"
 #include "plot/mainplot.h"
 #include "plot/xrdplot.h"
+#include "processing/dialogs/register.h"
 #include "workspace/contextids.h"
 #include "workspace/import.h"
 #include "workspace/openers.h"
@@ -201,6 +202,8 @@ FrmChart::FrmChart() {
   setObjectName(QStringLiteral("FrmChart"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("X-Ray Diffraction Data Analysis"));
+  // The processing dialogs that the menus and the toolbar open by name.
+  processing::RegisterProcessingDialogs();
 
   QFont font(QStringLiteral("Times New Roman"));
   font.setPointSizeF(10.5);
@@ -305,20 +308,17 @@ void FrmChart::buildMenus() {
   // File
   QMenu* file = topMenu("mnuFileMenu", "&File");
   QMenu* data = subMenu(file, "mnuDataMenu", "MnuFileItem", 0, "&Import Data");
-  static constexpr const char* kImport[13] = {
-      "&MAC Science Asc (*.#)", "&BD90 (*.raw)", "&X-Y  (*.xrd) ", "&Rigaku (*.dat)",
-      "Sietr&onics (*.CPI)", "&TsingHua Rigaku (*.usr)", "&Siemens (*.uxd)", "S&imens (*.raw)",
-      "&Philips (*.udf)", "P&hilips (*.rd)", "M&ac Science raw (*.#)", "R&IET7",
-      "&ORTEC Maestro (*.chn)"};
-  for (int i = 0; i < 13; ++i) connectItem(addItem(data, "mnuData", i, kImport[i]), &FrmChart::mnuData_Click, i);
+  // One table drives the import menu and the import command.
+  for (int i = 0; i < kImportFormats; ++i)
+    connectItem(addItem(data, "mnuData", i, ImportFormats()[static_cast<std::size_t>(i)].caption),
+                &FrmChart::mnuData_Click, i);
   connectItem(addItem(file, "MnuFileItem", 1, "&Open"), &FrmChart::MnuFileItem_Click, 1);
   connectItem(addItem(file, "MnuFileItem", 2, "&Save Plot "), &FrmChart::MnuFileItem_Click, 2);
   QMenu* save = subMenu(file, "mnuSaveDataMenu", "MnuFileItem", 3, "Save &Data");
-  static constexpr const char* kSave[10] = {
-      "&ALLHKL   (.POW)", "&Sietronics (.CPI)", "&Fourya   (.XDD)", "Full&Prof  (.DAT)",
-      "&GSAS     (.DAT)", "&Rietan    (.INT)", "&Gelvan   (.DUO)", "&X-Y       (.XRD)",
-      "&DBWS  (.dat)", "&LHPM (.dat)"};
-  for (int i = 0; i < 10; ++i) connectItem(addItem(save, "mnuSaveData", i, kSave[i]), &FrmChart::mnuSaveData_Click, i);
+  // One table drives the Save Data menu and the export command.
+  for (int i = 0; i < kExportFormatCount; ++i)
+    connectItem(addItem(save, "mnuSaveData", i, ExportFormats()[static_cast<std::size_t>(i)].caption),
+                &FrmChart::mnuSaveData_Click, i);
   QAction* separator = addItem(file, "MnuFileItem", 4, "-------");
   separator->setSeparator(true);
   separator->setEnabled(false);

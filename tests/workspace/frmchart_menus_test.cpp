@@ -2,6 +2,8 @@
 // menu entry leaves in the shared state (flags, recorded dialog, zoom prompt).
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <tuple>
 #include <QToolBar>
 
 #include "workspace/frmchart_fixture.h"
@@ -77,6 +79,50 @@ TEST_F(FrmChartTest, EntriesEnabledAtStartAndAfterImport) {
   for (const auto& row : kEnabled) {
     QAction* a = item(row.array, row.index);
     EXPECT_EQ(a->isEnabled(), row.afterImport) << "after import: " << row.array << "(" << row.index << ")";
+  }
+}
+
+TEST_F(FrmChartTest, MenuBarCaptionsAndCountsAsDesigned) {
+  // The menu bar from left to right.
+  const char* kTop[] = {"&File", "&View", "&Calculation", "&Smooth", "P&rocess", "&Peak", "&Indexing",
+                        "P&attern", "&Help"};
+  const auto top = chart_->menuBar()->actions();
+  ASSERT_EQ(top.size(), 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(top[i]->text().toStdString(), kTop[i]) << "menu " << i;
+
+  // Captions with blanks or odd spellings that must stay as they are.
+  struct Row {
+    const char* array;
+    int index;
+    const char* caption;
+  };
+  const Row rows[] = {
+      {"MnuFileItem", 0, "&Import Data"},    {"MnuFileItem", 2, "&Save Plot "},
+      {"MnuFileItem", 3, "Save &Data"},      {"MnuFileItem", 7, "E&xit"},
+      {"mnuData", 2, "&X-Y  (*.xrd) "},      {"mnuData", 7, "S&imens (*.raw)"},
+      {"mnuData", 12, "&ORTEC Maestro (*.chn)"}, {"mnuSaveData", 0, "&ALLHKL   (.POW)"},
+      {"mnuSaveData", 7, "&X-Y       (.XRD)"}, {"mnuSaveData", 9, "&LHPM (.dat)"},
+      {"mnuViewItem", 1, "&Plot "},          {"mnuPlot", 4, "&K-alpha2 Stripped"},
+      {"mnuSmooth", 0, "&Adaptive Smooth "}, {"mnuBackgrnd", 0, "&Sonnerveld"},
+      {"mnuAlpha2Remove", 2, "KELD &Fast "}, {"mnuPeak", 0, "&Simple Peak "},
+      {"mnuPatt", 1, "&Gelvan"},             {"mnuHelpItem", 1, "&Help"},
+  };
+  for (const auto& row : rows) {
+    QAction* a = item(row.array, row.index);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text().toStdString(), row.caption) << row.array << "(" << row.index << ")";
+  }
+
+  // Number of entries of each array; the Pattern menu counts from 1.
+  const std::tuple<const char*, int, int> counts[] = {
+      {"MnuFileItem", 0, 7}, {"mnuData", 0, 12}, {"mnuSaveData", 0, 9}, {"mnuViewItem", 0, 3},
+      {"mnuPlot", 0, 4},     {"mnuCalc", 0, 4},  {"mnuSmooth", 0, 3},   {"mnuBackgrnd", 0, 1},
+      {"mnuAlpha2Remove", 0, 4}, {"mnuPeak", 0, 4}, {"mnuLatt", 0, 1},  {"mnuPatt", 1, 2},
+      {"mnuHelpItem", 0, 1}};
+  for (const auto& [array, first, last] : counts) {
+    for (int i = first; i <= last; ++i) EXPECT_NE(chart_->MenuItem(array, i), nullptr) << array << "(" << i << ")";
+    EXPECT_EQ(chart_->MenuItem(array, first - 1), nullptr) << array;
+    EXPECT_EQ(chart_->MenuItem(array, last + 1), nullptr) << array;
   }
 }
 
