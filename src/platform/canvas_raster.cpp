@@ -100,6 +100,7 @@ void RasterCanvas::preparePen(QPainter& p) { ApplyCanvasPen(p, *this, true); }
 void RasterCanvas::DeviceClear(const QColor& colour) {
   endPainting();
   image_.fill(colour);
+  PictureChanged();
 }
 
 void RasterCanvas::DeviceLine(QPointF a, QPointF b) {
@@ -110,12 +111,14 @@ void RasterCanvas::DeviceLine(QPointF a, QPointF b) {
   } else {
     p.drawLine(a, b);
   }
+  PictureChanged();
 }
 
 void RasterCanvas::DeviceRect(QPointF a, QPointF b) {
   QPainter& p = painter();
   preparePen(p);
   p.drawRect(QRectF(a, b).normalized());
+  PictureChanged();
 }
 
 void RasterCanvas::DeviceText(QPointF anchor, const QString& text, const QFont& font, double angle) {
@@ -127,12 +130,14 @@ void RasterCanvas::DeviceText(QPointF anchor, const QString& text, const QFont& 
   if (angle != 0) p.rotate(-angle);
   p.drawText(QPointF(0, QFontMetricsF(font, &image_).ascent()), text);
   p.restore();
+  PictureChanged();
 }
 
 void RasterCanvas::DeviceImage(const QImage& image, QPointF a, QPointF b) {
   QPainter& p = painter();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.drawImage(QRectF(a, b).normalized(), image);
+  PictureChanged();
 }
 
 QPaintDevice* RasterCanvas::MetricsDevice() const { return &image_; }

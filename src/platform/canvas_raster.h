@@ -40,6 +40,8 @@ class RasterCanvas : public Canvas {
   void DeviceText(QPointF anchor, const QString& text, const QFont& font, double angle) override;
   void DeviceImage(const QImage& image, QPointF a, QPointF b) override;
   QPaintDevice* MetricsDevice() const override;
+  // Called after every change of the picture (a widget showing it schedules a repaint).
+  virtual void PictureChanged() {}
 
  private:
   QPainter& painter();

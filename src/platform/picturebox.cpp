@@ -13,6 +13,9 @@ class PictureBox::WidgetCanvas : public RasterCanvas {
   WidgetCanvas(PictureBox* owner, int w, int h) : RasterCanvas(w, h, true), owner_(owner) {}
   bool Visible() const override { return !owner_->isHidden(); }
 
+ protected:
+  void PictureChanged() override { owner_->update(); }
+
  private:
   PictureBox* owner_;
 };

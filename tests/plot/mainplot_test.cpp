@@ -145,7 +145,9 @@ TEST(DrawPlotByTag, ChoosesTheRoutineByTheTag) {
     }
     EXPECT_EQ(red > 0, c.drawn);
     EXPECT_EQ(blueCurve >= 49, c.overlay);
-    if (!c.drawn) EXPECT_TRUE(canvas.Calls().empty());
+    if (!c.drawn) {
+      EXPECT_TRUE(canvas.Calls().empty());
+    }
   }
   EXPECT_TRUE(seams.messages.empty());
   kestrel::ResetState();

@@ -10,6 +10,7 @@
 #include "platform/canvas_raster.h"
 #include "platform/canvas_recording.h"
 #include "plot/apifont.h"
+#include "plot/frmh.h"
 #include "plot/plotlayout.h"
 #include "plot/xrdplot.h"
 #include "support/scripted_seams.h"
@@ -328,11 +329,13 @@ TEST_F(PlotTest, RasterPlotHasFramePixelsInBlueAndCurvePixelsInRed) {
   EXPECT_EQ(img.pixelColor(img.width() - 2, 2), QColor(255, 255, 255));
 }
 
-TEST_F(PlotTest, HiddenRasterCanvasDrawsTheFrameInBlack) {
-  auto canvas = kp::RasterCanvas::FromTwips(kPrintTwips, 29950, false);
-  kestrel::XRDPlot(*canvas, S().Yint);
-  const QPointF frameLeft = canvas->ToDevice(0, 5500);
-  EXPECT_EQ(canvas->Image().pixelColor(int(frameLeft.x()), int(frameLeft.y())), kBlack);
+TEST_F(PlotTest, HiddenPicDrawsTheFrameInBlack) {
+  kp::RasterCanvas& canvas = kestrel::HiddenPic();
+  canvas.ResizeTwips(kPrintTwips, 29950);
+  EXPECT_FALSE(canvas.Visible());
+  kestrel::XRDPlot(canvas, S().Yint);
+  const QPointF frameLeft = canvas.ToDevice(0, 5500);
+  EXPECT_EQ(canvas.Image().pixelColor(int(frameLeft.x()), int(frameLeft.y())), kBlack);
 }
 
 TEST_F(PlotTest, PlotPrintedToPdfGivesANonEmptyFile) {
