@@ -291,6 +291,26 @@ TEST_F(FrmChartTest, ViewPlotShowsOneCurveAndDropsPeakTicks) {
   }
 }
 
+TEST_F(FrmChartTest, ViewPlotOriginalAfterDerivativeUsesTheOrdinaryAxis) {
+  // Ten points of a small ramp; the derivative was on show on the signed axis.
+  State& s = S();
+  s.Npts = 10;
+  for (int i = 1; i <= 10; ++i) {
+    s.XX(i) = 20.0f + 0.5f * static_cast<float>(i);
+    s.Yint(i) = 100.0f + 10.0f * static_cast<float>(i);
+  }
+  s.YMax = 200.0f;
+  s.PlotTag = "YYD";
+  s.SignedAxis = true;
+  chart_->EnableDataMenus();
+  chart_->show();
+  choose("mnuPlot", 0);
+  EXPECT_EQ(s.PlotTag, "Yint");
+  EXPECT_FALSE(s.SignedAxis) << "the tag is set before the curve is drawn";
+  EXPECT_NE(s.PlotXScale, 0.0f) << "the curve was drawn on Picture1";
+  EXPECT_TRUE(seams_->messages.empty());
+}
+
 TEST_F(FrmChartTest, ExitEndsAtOnceThroughTheExitSeam) {
   choose("MnuFileItem", 7);
   EXPECT_EQ(seams_->exits, std::vector<int>{0});
@@ -337,9 +357,18 @@ TEST_F(FrmChartTest, ToolbarSwitchesTheTools) {
   }
 }
 
-TEST_F(FrmChartTest, ToolbarDialogsAreNotRecorded) {
+TEST_F(FrmChartTest, ToolbarImportPopsUpTheImportMenu) {
+  chart_->show();
+  chart_->ToolButton(1)->trigger();
+  QMenu* menu = chart_->Menu("mnuDataMenu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+}
+
+TEST_F(FrmChartTest, ToolbarWindowsOpenWithoutBeingRecorded) {
   const std::pair<int, const char*> rows[] = {
-      {4, "frmNoise"}, {5, "frmBackgrnd"}, {6, "frmAlpha2c"}, {7, "frmPeak2"}};
+      {2, "frmEditor"}, {4, "frmNoise"}, {5, "frmBackgrnd"}, {6, "frmAlpha2c"}, {7, "frmPeak2"}};
   for (const auto& [number, window] : rows) {
     chart_->ToolButton(number)->trigger();
     QWidget* shown = FindOpenWindow(window);
