@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/seams.h"
+#include "plot/mainplot.h"
 #include "workspace/frmchart.h"
 #include "workspace/readers/bd90.h"
 #include "workspace/readers/chn.h"
@@ -76,9 +77,10 @@ void ResetWorkspace() {
   s.ShowHkl = false;
   s.WaveLength = 0;
   s.PlotTag = "Yint";
+  // The raw curve on the ordinary axis, drawn on a white ground.
+  RedrawMainPlot();
   s.SinglePlot = false;
   s.SignedAxis = false;
-  if (chart && chart->Picture1()) chart->Picture1()->update();
 }
 
 }  // namespace

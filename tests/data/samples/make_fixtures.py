@@ -53,7 +53,7 @@ def crlf(lines):
 
 # ---- X-Y: title, count, pairs ----
 ys = [12, 40, 125, 38, 11]
-xs_text = ["10.00", "10.02", "10.04", "10.06", "10.08"]
+xs_text = ["10.0", "10.5", "11.0", "11.5", "12.0"]
 put("xy_pairs.xrd", crlf(['"Quartz, test scan"', "5"] + ["%s,%d" % (x, y) for x, y in zip(xs_text, ys)]))
 xs = [f32(float(x)) for x in xs_text]
 row("xy_pairs.xrd", "ReadXYData", xs=xs, ys=ys, step=f32(f32(xs[-1] - xs[0]) / 4),
