@@ -14,7 +14,9 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <fstream>
 #include <system_error>
 
@@ -135,6 +137,10 @@ frmEditor::frmEditor() {
     mnuFileItem[i] = item;
   }
   mnuFileItem[4]->setEnabled(false);  // Close never acts
+  // The hidden separator of a file list that is never filled.
+  QAction* mnuFileArray = mnuFile->addSeparator();
+  NameItem(mnuFileArray, "mnuFileArray", 0);
+  mnuFileArray->setVisible(false);
 
   // Edit menu.
   mnuEdit = menuBar()->addMenu("&Edit");
@@ -197,7 +203,12 @@ void frmEditor::SetText(const std::string& latin1) {
   ForgetShownFile();  // the box no longer shows a file as it was read
 }
 
-void frmEditor::AppendLine(const std::string& latin1) { SetText(Text() + "\r\n" + latin1); }
+void frmEditor::AppendLine(const std::string& latin1) {
+  QTextCursor end(txtEdit->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(QStringLiteral("\n") + BytesToBox(latin1));
+  ForgetShownFile();
+}
 
 std::string frmEditor::Caption() const { return ToLatin1(windowTitle()); }
 
@@ -261,11 +272,14 @@ void frmEditor::MnuFileItem_Click(int index) {
         QPrinter printer;
         if (!printer.isValid()) return;
         QTextDocument document;
-        document.setPlainText(txtEdit->document()->toRawText());
         QFont font("Courier New");
         font.setStyleHint(QFont::TypeWriter);
         font.setPointSize(12);
         document.setDefaultFont(font);
+        QTextOption lines;
+        lines.setWrapMode(QTextOption::NoWrap);  // only the text's own line ends start lines
+        document.setDefaultTextOption(lines);
+        document.setPlainText(txtEdit->document()->toRawText());
         document.print(&printer);
         break;
       }

@@ -467,6 +467,15 @@ TEST_F(EditorTest, ClosingFromTheTitleBarAlsoClosesTheAboutBox) {
   }
 }
 
+TEST_F(EditorTest, ExitShowsTheMainWindowOnceTheEditorIsGone) {
+  QWidget main;
+  main.setObjectName("FrmChart");
+  ShowInEditor("text", "caption");
+  Editor().MnuFileItem_Click(6);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(main.isVisible());
+}
+
 TEST_F(EditorTest, ShowInEditorFillsTheBoxSetsTheCaptionAndShowsTheWindow) {
   ShowInEditor("DHKL\r\n  1  0  0", "DHKL Result");
   EXPECT_EQ(Editor().Text(), "DHKL\r\n  1  0  0");
