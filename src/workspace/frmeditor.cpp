@@ -5,15 +5,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QColorDialog>
-#include <QFontDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
-#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
@@ -21,6 +18,7 @@
 #include <system_error>
 
 #include "platform/atomicfile.h"
+#include "platform/forms.h"
 #include "workspace/frmabout.h"
 #include "workspace/openers.h"
 #include "workspace/state.h"
@@ -33,9 +31,6 @@ namespace fs = std::filesystem;
 using platform::MsgBox;
 
 QPointer<frmEditor> g_editor;
-
-// 15 twips make one pixel at the usual screen resolution.
-constexpr int kTwipsPerPixel = 15;
 
 // File bytes to the text box: every byte is one Latin-1 character; CR LF, LF and CR end a line.
 QString BytesToBox(const std::string& bytes) {
@@ -117,11 +112,7 @@ frmEditor::frmEditor() {
   txtEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
   txtEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont font("Courier New");
-  font.setStyleHint(QFont::TypeWriter);
-  font.setPointSizeF(10.5);
-  font.setBold(true);
-  txtEdit->setFont(font);
+  txtEdit->setFont(platform::WindowsFont("Courier New", 10.5, true));
   setCentralWidget(txtEdit);
 
   // File menu.
@@ -181,11 +172,8 @@ frmEditor::frmEditor() {
   connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
 
   // Loading: design size, centred on the screen, program folder current, untitled and empty.
-  resize(6795 / kTwipsPerPixel, 5115 / kTwipsPerPixel);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  platform::ResizeTwips(this, 6795, 5115);
+  platform::CenterOnScreen(this);
   std::error_code ec;
   fs::current_path(fs::path(platform::AppPath()), ec);  // a missing folder leaves it as it was
   SetCaption("Text Editor: Untitled");
@@ -272,10 +260,7 @@ void frmEditor::MnuFileItem_Click(int index) {
         QPrinter printer;
         if (!printer.isValid()) return;
         QTextDocument document;
-        QFont font("Courier New");
-        font.setStyleHint(QFont::TypeWriter);
-        font.setPointSize(12);
-        document.setDefaultFont(font);
+        document.setDefaultFont(platform::WindowsFont("Courier New", 12));
         QTextOption lines;
         lines.setWrapMode(QTextOption::NoWrap);  // only the text's own line ends start lines
         document.setDefaultTextOption(lines);
@@ -323,27 +308,20 @@ void frmEditor::mnuEditItem_Click(int index) {
 
 // A cancelled colour or font dialog leaves the box as it was.
 void frmEditor::mnuColorsItem_Click(int index) {
+  if (index != 0 && index != 1) return;
+  if (!CMDialog1.ShowColor()) return;
   QPalette palette = txtEdit->palette();
-  const QPalette::ColorRole role = index == 0 ? QPalette::Base : QPalette::Text;
-  const QColor chosen = QColorDialog::getColor(palette.color(role), this);
-  if (!chosen.isValid()) return;
-  palette.setColor(role, chosen);
+  palette.setColor(index == 0 ? QPalette::Base : QPalette::Text, platform::VbColor(CMDialog1.Color));
   txtEdit->setPalette(palette);
 }
 
 void frmEditor::mnuSettingsItem_Click(int index) {
   if (index != 1) return;  // "&Colors" only opens its sub-menu
-  bool accepted = false;
-  const QFont chosen = QFontDialog::getFont(&accepted, txtEdit->font(), this);
-  if (!accepted) return;
-  QFont font = txtEdit->font();
-  font.setFamily(chosen.family());
-  font.setPointSizeF(chosen.pointSizeF());
-  font.setBold(chosen.bold());
-  font.setItalic(chosen.italic());
-  font.setStrikeOut(chosen.strikeOut());
-  font.setUnderline(chosen.underline());
-  txtEdit->setFont(font);
+  CMDialog1.Flags = platform::cdlCFBoth;
+  if (!CMDialog1.ShowFont()) return;
+  txtEdit->setFont(platform::WindowsFont(CMDialog1.FontName, CMDialog1.FontSize, CMDialog1.FontBold,
+                                         CMDialog1.FontItalic, CMDialog1.FontUnderline,
+                                         CMDialog1.FontStrikethru));
 }
 
 // The about box, modally; one already open from the main window is brought to the front.

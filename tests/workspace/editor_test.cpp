@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
@@ -417,6 +418,50 @@ TEST_F(EditorTest, CutCopyAndPasteGoThroughTheClipboard) {
   editor.txtEdit->setTextCursor(cursor);
   editor.mnuEditItem_Click(2);  // Paste
   EXPECT_EQ(editor.Text(), "2340156789");
+}
+
+// ---- Settings menu ----------------------------------------------------------------------
+
+TEST_F(EditorTest, ChosenColoursGoToTheBoxAndACancelKeepsThem) {
+  struct Case {
+    const char* name;
+    int item;  // 0 BackColor, 1 ForeColor
+    QPalette::ColorRole role;
+  };
+  const Case cases[] = {{"BackColor", 0, QPalette::Base}, {"ForeColor", 1, QPalette::Text}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmEditor& editor = Editor();
+    seams.colorAnswers.push_back(0x0000FFu);  // &H000000FF& is red
+    editor.mnuColorsItem_Click(c.item);
+    EXPECT_EQ(editor.txtEdit->palette().color(c.role), QColor(255, 0, 0));
+    editor.mnuColorsItem_Click(c.item);  // no answer: cancelled
+    EXPECT_EQ(editor.txtEdit->palette().color(c.role), QColor(255, 0, 0));
+  }
+}
+
+TEST_F(EditorTest, ChosenFontGoesToTheBoxAndACancelKeepsIt) {
+  frmEditor& editor = Editor();
+  EXPECT_TRUE(editor.txtEdit->font().bold());
+  EXPECT_EQ(editor.txtEdit->font().pointSizeF(), 10.5);
+
+  platform::FontChoice chosen;
+  chosen.name = "Times New Roman";
+  chosen.size = 14;
+  chosen.italic = true;
+  chosen.underline = true;
+  seams.fontAnswers.push_back(chosen);
+  editor.mnuSettingsItem_Click(1);
+  ASSERT_EQ(seams.fontDialogs.size(), 1u);
+  const QFont after = editor.txtEdit->font();
+  EXPECT_EQ(after.pointSizeF(), 14);
+  EXPECT_FALSE(after.bold());
+  EXPECT_TRUE(after.italic());
+  EXPECT_TRUE(after.underline());
+  EXPECT_FALSE(after.strikeOut());
+
+  editor.mnuSettingsItem_Click(1);  // no answer: cancelled
+  EXPECT_EQ(editor.txtEdit->font(), after);
 }
 
 // ---- loading and closing ----------------------------------------------------------------
