@@ -175,6 +175,7 @@ TEST_P(TagChoice, ExportsTheResultCurveOrRefuses) {
     EXPECT_FALSE(fs::exists(out)) << c.tag;
     ASSERT_EQ(seams.prompts(), std::vector<std::string>{"No data is available to save!"}) << c.tag;
     EXPECT_EQ(seams.messages[0].buttons, platform::vbOKOnly);
+    EXPECT_EQ(S().CurrentFileName, dir.file("quartz.raw")) << c.tag;
     return;
   }
   const auto lines = SplitCrLf(ReadAll(out));
@@ -186,6 +187,7 @@ TEST_P(TagChoice, ExportsTheResultCurveOrRefuses) {
   }
   EXPECT_EQ(lines[2], " 10" + std::string(11, ' ') + platform::FreeForm(first)) << c.tag;
   EXPECT_TRUE(seams.messages.empty()) << c.tag;
+  EXPECT_EQ(S().CurrentFileName, dir.file("quartz.raw")) << c.tag;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, TagChoice, ::testing::ValuesIn(kTags));
