@@ -94,6 +94,8 @@ WriteStatus AtomicWrite(const std::string& path, std::string_view bytes) {
   if (targetExists && S_ISDIR(targetStat.st_mode)) return failure(EISDIR, target);
   // A device or pipe is written to, never replaced by a regular file.
   if (targetExists && !S_ISREG(targetStat.st_mode)) return writeDirect(target, bytes);
+  // A file its owner made read-only is not replaced behind its back.
+  if (targetExists && ::access(target.c_str(), W_OK) != 0) return failure(errno, "write " + target);
 
   std::string tempName = (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(tempName.data());
@@ -107,6 +109,11 @@ WriteStatus AtomicWrite(const std::string& path, std::string_view bytes) {
   const mode_t mode = targetExists ? (targetStat.st_mode & 07777) : (0666 & ~currentUmask());
   int error = 0;
   if (::fchmod(fd, mode) != 0) error = errno;
+  // Keep the owner of a replaced file where we may (only a privileged user may give files away).
+  if (error == 0 && targetExists &&
+      (targetStat.st_uid != ::geteuid() || targetStat.st_gid != ::getegid())) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, targetStat.st_uid, targetStat.st_gid);
+  }
   if (error == 0) error = writeAll(fd, bytes);
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;

@@ -21,7 +21,8 @@ struct WriteStatus {
 // Writes bytes to path so that an existing file is never destroyed by a failed write:
 // the bytes go to a temporary file in the target's folder, which is flushed and renamed over
 // the target. A symbolic link is followed, so the file it points to is replaced and the link
-// stays. A replaced file keeps its permission bits; a new one gets the usual ones (umask).
+// stays. A replaced file keeps its permission bits (and its owner where that may be kept); a new
+// one gets the usual ones (umask). A target that may not be written is not replaced.
 // When no temporary file can be made in that folder but the target exists and is writable,
 // the target is truncated and written directly; so is a target that is not a regular file
 // (a device or a pipe).

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/atomicfile.h"
 #include "support/scripted_seams.h"
@@ -118,6 +119,17 @@ TEST_P(AtomicWriteFailure, ReportsFailureAndTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, AtomicWriteFailure, ::testing::ValuesIn(kFailures));
+
+TEST(AtomicWrite, ReadOnlyTargetIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "a privileged user may write any file";
+  TempDir dir;
+  const std::string target = dir.file("locked.pow");
+  spit(target, "locked");
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  EXPECT_EQ(AtomicWrite(target, "new").outcome, WriteOutcome::Failed);
+  EXPECT_EQ(slurp(target), "locked");
+  EXPECT_TRUE(strays(dir.path(), {"locked.pow"}).empty());
+}
 
 TEST(AtomicWrite, WritesTargetDirectlyWhenNoTemporaryNameFits) {
   // A file name of 250 characters is legal, but the temporary name built from it exceeds the
