@@ -3,11 +3,14 @@
 
 #include <QApplication>
 
+#include "processing/dialogs/register.h"
 #include "workspace/frmchart.h"
 
 namespace kestrel {
 
 int RunKorvex(QApplication& app) {
+  // The windows that the menus open by name.
+  processing::RegisterProcessingDialogs();
   // The program ends when its last visible window closes.
   app.setQuitOnLastWindowClosed(true);
   auto* chart = new FrmChart();

@@ -216,6 +216,7 @@ FrmChart::FrmChart() {
 
   buildMenus();
   buildToolbar();
+  setWindowIcon(ToolIcon(7));
 
   picture1_ = MakePlotArea(this);
   picture1_->setObjectName(QStringLiteral("Picture1"));
