@@ -95,6 +95,7 @@ class MainRoad : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetState();
+    startFolder_ = std::filesystem::current_path();
     seams_ = std::make_unique<ScriptedSeams>();
     seams_->programFolder = work_.path();
     chart_ = new FrmChart();
@@ -110,6 +111,8 @@ class MainRoad : public ::testing::Test {
     delete chart_.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     seams_.reset();
+    // The editor made the temporary program folder current; it goes with the fixture.
+    std::filesystem::current_path(startFolder_);
   }
 
   void choose(const char* array, int index) {
@@ -130,6 +133,7 @@ class MainRoad : public ::testing::Test {
     b->click();
   }
 
+  std::filesystem::path startFolder_;
   TempDir work_;
   std::unique_ptr<ScriptedSeams> seams_;
   QPointer<FrmChart> chart_;

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -67,6 +68,7 @@ class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetState();
+    startFolder_ = std::filesystem::current_path();
     seams_ = std::make_unique<ScriptedSeams>();
     seams_->programFolder = folder_.path();
     chart_ = new FrmChart();
@@ -80,6 +82,8 @@ class DialogTest : public ::testing::Test {
     delete chart_.data();
     FlushDeletes();
     seams_.reset();
+    // The editor made the temporary program folder current; it goes with the fixture.
+    std::filesystem::current_path(startFolder_);
   }
 
   // Chooses a main-window menu entry as the user does; the window it opened, by name.
@@ -130,6 +134,7 @@ class DialogTest : public ::testing::Test {
   }
   bool plotItemEnabled(int item) const { return chart_->MenuItem("mnuPlot", item)->isEnabled(); }
 
+  std::filesystem::path startFolder_;
   TempDir folder_;
   std::unique_ptr<ScriptedSeams> seams_;
   QPointer<FrmChart> chart_;
