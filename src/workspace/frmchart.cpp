@@ -24,6 +24,7 @@
 #include "plot/xrdplot.h"
 #include "processing/dialogs/register.h"
 #include "workspace/contextids.h"
+#include "workspace/frmeditor.h"
 #include "workspace/import.h"
 #include "workspace/openers.h"
 #include "workspace/savedata.h"
@@ -453,9 +454,27 @@ void FrmChart::SetZoomPrompt(const char* prompt) {
 }
 
 void FrmChart::MnuFileItem_Click(int index) {
-  // Open, Save Plot, Print Plot and Fine Plot belong to the plot area's commands; Exit ends
-  // the program at once, whatever windows are open, without asking.
-  if (index == 7) platform::ProgramExit(0);
+  switch (index) {
+    case 1: {
+      // Open: a text file into the text editor.
+      platform::CommonDialog& dialog = S().CDialog1;
+      dialog.Filter = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Dat Files (*.dat)|*.dat";
+      dialog.FilterIndex = 2;
+      const std::string name = dialog.ShowOpen();
+      if (name.empty()) return;
+      S().CurrentFileName = name;
+      if (LoadTextFile(name)) Editor().show();
+      break;
+    }
+    case 7:
+      // Exit: the program ends at once, whatever windows are open, without asking.
+      platform::ProgramExit(0);
+      break;
+    default:
+      // Save Plot, Print Plot and Fine Plot are the plot area's commands; the submenus and
+      // the separator do nothing here.
+      break;
+  }
 }
 
 void FrmChart::mnuData_Click(int index) { ImportData(index); }

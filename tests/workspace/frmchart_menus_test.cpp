@@ -6,7 +6,10 @@
 #include <tuple>
 #include <QToolBar>
 
+#include <fstream>
+
 #include "workspace/frmchart_fixture.h"
+#include "workspace/frmeditor.h"
 #include "workspace/openers.h"
 
 namespace kestrel::testing {
@@ -308,6 +311,33 @@ TEST_F(FrmChartTest, ViewPlotOriginalAfterDerivativeUsesTheOrdinaryAxis) {
   EXPECT_EQ(s.PlotTag, "Yint");
   EXPECT_FALSE(s.SignedAxis) << "the tag is set before the curve is drawn";
   EXPECT_NE(s.PlotXScale, 0.0f) << "the curve was drawn on Picture1";
+  EXPECT_TRUE(seams_->messages.empty());
+}
+
+TEST_F(FrmChartTest, FileOpenLoadsTheChosenTextIntoTheEditor) {
+  TempDir dir;
+  const std::string name = dir.file("notes.txt");
+  {
+    std::ofstream out(name, std::ios::binary);
+    out << "first line\r\nsecond line\r\n";
+  }
+  chart_->EnableDataMenus();
+  // A cancelled dialog changes nothing.
+  S().CurrentFileName = "scan.raw";
+  choose("MnuFileItem", 1);
+  ASSERT_EQ(seams_->fileDialogs.size(), 1u);
+  EXPECT_FALSE(seams_->fileDialogs[0].save);
+  EXPECT_EQ(seams_->fileDialogs[0].filter, "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Dat Files (*.dat)|*.dat");
+  EXPECT_EQ(seams_->fileDialogs[0].filterIndex, 2);
+  EXPECT_EQ(S().CurrentFileName, "scan.raw");
+
+  seams_->fileAnswers.push_back(platform::FileDialogAnswer{name, 2});
+  choose("MnuFileItem", 1);
+  EXPECT_EQ(S().CurrentFileName, name);
+  frmEditor* editor = LoadedEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_NE(editor->Text().find("second line"), std::string::npos);
   EXPECT_TRUE(seams_->messages.empty());
 }
 
