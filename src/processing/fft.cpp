@@ -36,7 +36,7 @@ Outcome FFT(DynArray1<double>& inRe, DynArray1<double>& inIm, int32_t N, int16_t
             DynArray1<double>& outRe, DynArray1<double>& outIm, int16_t inverse,
             int16_t ampPhase) {
   const bool power_of_two = N >= 2 && N <= kMaxFFTLength && (N & (N - 1)) == 0;
-  if (!power_of_two || M < 1 || (int32_t{1} << M) != N) {
+  if (!power_of_two || M < 1 || M > 15 || (int32_t{1} << M) != N) {
     return Refuse("Fourier transform: the length " + std::to_string(N) +
                   " must be a power of two from 2 to " + std::to_string(kMaxFFTLength) +
                   " with its exponent " + std::to_string(M) + ".");

@@ -13,8 +13,9 @@ namespace kestrel::processing {
 inline constexpr double kTwoPi = 6.283185306;    // the transform's value of 2*pi (radians)
 inline constexpr int32_t kMaxFFTLength = 32768;  // longest transform (15000-point pattern)
 
-// Length of the vector (a, b), sqrt(a^2 + b^2), without overflow; 0 when both components are
-// at or below 1e-40 and the first is 0 (see the .cpp for the exact rule).
+// Length of the vector (a, b), sqrt(a^2 + b^2), without overflow. When |a| is 0 or below |b|
+// and neither exceeds 1e-40 the length is taken as 0 (so Hypot(0, 1e-41) = 0 but
+// Hypot(1e-41, 0) = 1e-41).
 double Hypot(double a, double b);
 
 // Discrete Fourier transform of the sequence (inRe(n + 1), inIm(n + 1)), n = 0..N-1, into

@@ -19,7 +19,8 @@ std::string PatternLengthProblem(long npts, long needed, const char* routine) {
   }
   if (npts < least) {
     return std::string(routine) + ": the pattern has " + std::to_string(npts) +
-           " points; at least " + std::to_string(least) + " are needed.";
+           (npts == 1 ? " point" : " points") + "; at least " + std::to_string(least) +
+           " are needed.";
   }
   return {};
 }

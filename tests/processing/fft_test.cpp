@@ -219,6 +219,7 @@ TEST_F(FftTest, RefusesLengthsItCannotTransform) {
       {"not a power of two", 12, 3, 16, "power of two"},
       {"above 32768", 65536, 16, 65536, "from 2 to 32768"},
       {"exponent does not match", 8, 4, 16, "exponent 4"},
+      {"exponent beyond any shift", 8, 40, 16, "exponent 40"},
       {"arrays shorter than the length", 16, 4, 8, "points 1 to 16"},
   };
   for (const Case& c : cases) {

@@ -30,6 +30,19 @@ TEST_F(SavgolTest, IMinTable) {
   for (const Case& c : cases) EXPECT_EQ(IMin(c.a, c.b), c.expected) << c.a << ", " << c.b;
 }
 
+// (count - 1) / 2 rounded half to even: odd counts are exact, even ones go to the even half.
+TEST_F(SavgolTest, HalfWindowTable) {
+  struct Case {
+    int16_t count, half;
+  };
+  const Case cases[] = {{9, 4}, {105, 52}, {3, 1}, {1, 0}, {4, 2},   // 1.5 -> 2
+                        {6, 2},                                      // 2.5 -> 2
+                        {8, 4},                                      // 3.5 -> 4
+                        {0, 0},                                      // -0.5 -> 0
+                        {-2, -2}};                                   // -1.5 -> -2
+  for (const Case& c : cases) EXPECT_EQ(HalfWindow(c.count), c.half) << c.count;
+}
+
 // scipy.signal.savgol_coeffs(np, m, deriv=ld, delta=1, use='dot') / ld!, or exact rational
 // weights at order 10 where scipy itself is off (fixtures/savgol_reference.txt), to 1e-6 of the
 // largest coefficient.

@@ -234,7 +234,7 @@ TEST_F(SmoothingTest, FourierFilterRefusalsChangeNothing) {
       {"step 0", 100, kGaussianFilter, 0.1f, 0.0f, "step size of the pattern must not be 0"},
       {"type 0", 100, 0, 0.1f, 0.02f, "must be 1 (trapezoid) or 2 (Gaussian)"},
       {"type 3", 100, 3, 0.1f, 0.02f, "must be 1 (trapezoid) or 2 (Gaussian)"},
-      {"one point", 1, kGaussianFilter, 0.1f, 0.02f, "the pattern has 1 points; at least 2"},
+      {"one point", 1, kGaussianFilter, 0.1f, 0.02f, "the pattern has 1 point; at least 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
