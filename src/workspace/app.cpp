@@ -3,12 +3,15 @@
 
 #include <QApplication>
 
+#include "platform/qt_seams.h"
 #include "processing/dialogs/register.h"
 #include "workspace/frmchart.h"
 
 namespace kestrel {
 
 int RunKorvex(QApplication& app) {
+  // Message boxes, file dialogs and the help viewer as Qt windows.
+  platform::InstallQtSeams();
   // The windows that the menus open by name.
   processing::RegisterProcessingDialogs();
   // The program ends when its last visible window closes.
