@@ -86,10 +86,19 @@ void SetWindowMaker(std::string_view name, WindowMaker maker) {
   makers()[std::string(name)] = std::move(maker);
 }
 
+// Qt clears WA_DeleteOnClose when a close schedules the deletion, so a window that had the
+// attribute and lost it is closed and counts as gone before the event loop deletes it.
+constexpr const char* kDeletesOnClose = "kestrelDeletesOnClose";
+
 QWidget* FindOpenWindow(std::string_view name) {
   const QString wanted = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == wanted) return w;
+    if (w->objectName() != wanted) continue;
+    if (w->testAttribute(Qt::WA_DeleteOnClose)) {
+      w->setProperty(kDeletesOnClose, true);
+      return w;
+    }
+    if (!w->property(kDeletesOnClose).toBool()) return w;
   }
   return nullptr;
 }
@@ -99,7 +108,9 @@ QWidget* LoadWindow(std::string_view name) {
   auto& table = makers();
   auto it = table.find(name);
   QWidget* w = (it != table.end() && it->second) ? it->second() : MakePlaceholder(std::string(name));
-  if (w && w->objectName().isEmpty()) w->setObjectName(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  if (!w) return nullptr;
+  if (w->objectName().isEmpty()) w->setObjectName(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  if (w->testAttribute(Qt::WA_DeleteOnClose)) w->setProperty(kDeletesOnClose, true);
   return w;
 }
 

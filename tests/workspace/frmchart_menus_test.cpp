@@ -248,6 +248,21 @@ TEST_F(FrmChartTest, RecordedDialogClosedByItsFrameReadsAsEmpty) {
   EXPECT_EQ(S().ActiveDialog.data(), nullptr);  // but nothing dangles
 }
 
+TEST_F(FrmChartTest, DialogClosedInTheSameEventIsLoadedAfresh) {
+  chart_->EnableDataMenus();
+  choose("mnuSmooth", 1);
+  QPointer<QWidget> first = FindOpenWindow("FrmSmooth");
+  ASSERT_NE(first.data(), nullptr);
+  first->close();  // its deletion waits for the event loop
+  EXPECT_EQ(FindOpenWindow("FrmSmooth"), nullptr);
+  choose("mnuSmooth", 1);
+  QWidget* second = FindOpenWindow("FrmSmooth");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first.data());
+  EXPECT_TRUE(second->isVisible());
+  EXPECT_EQ(S().ActiveDialog.data(), second);
+}
+
 struct PromptRow {
   const char* array;
   int index;
