@@ -4,7 +4,6 @@
 #include <QApplication>
 
 #include "platform/qt_seams.h"
-#include "processing/dialogs/register.h"
 #include "workspace/frmchart.h"
 
 namespace kestrel {
@@ -12,8 +11,6 @@ namespace kestrel {
 int RunKorvex(QApplication& app) {
   // Message boxes, file dialogs and the help viewer as Qt windows.
   platform::InstallQtSeams();
-  // The windows that the menus open by name.
-  processing::RegisterProcessingDialogs();
   // The program ends when its last visible window closes.
   app.setQuitOnLastWindowClosed(true);
   auto* chart = new FrmChart();
