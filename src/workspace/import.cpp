@@ -117,7 +117,8 @@ bool ImportFile(int index, const std::string& fileName) {
   }
   if (fileName.empty()) return false;
   const ImportFormat& format = kFormats[static_cast<std::size_t>(index)];
-  auto pattern = std::make_unique<readers::ReadPattern>();
+  // One scratch pattern for the run, like the store itself: a read fills it, a commit copies it.
+  static const std::unique_ptr<readers::ReadPattern> pattern = std::make_unique<readers::ReadPattern>();
   readers::PrimeFromState(*pattern);
   const readers::ReadOutcome outcome = format.reader(fileName, *pattern);
   if (outcome.kind == readers::ReadOutcome::Kind::Failed) {
