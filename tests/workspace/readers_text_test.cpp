@@ -234,7 +234,7 @@ TEST(ReadRigakuData, CountLineLimitsTheIntensitiesRead) {
 }
 
 TEST(ReadRigakuData, FirstFittingKeyWinsAndMissingSampleKeepsTheTitle) {
-  // "*STEPS" fits STEP; the line without "=" gives no number for START and is refused.
+  // "*STEPS" fits the key STEP; without a START line the pattern starts at 0.
   Parsed p = ParseBytes(ParseRigakuData, RigakuFile({"*STEPS  = 0.5", "*COUNT = 2"}, "1 2"));
   ASSERT_TRUE(p.outcome.read()) << p.outcome.message;
   EXPECT_EQ(p.pattern->StepSize, 0.5f);
