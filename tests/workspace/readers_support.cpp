@@ -39,6 +39,10 @@ std::string ManifestRow::name() const {
   return out;
 }
 
+void PrintTo(const ManifestRow& row, std::ostream* os) {
+  *os << row.path() << (row.answer == "-" ? "" : " answering " + row.answer);
+}
+
 std::vector<ManifestRow> LoadManifests() {
   std::vector<ManifestRow> rows;
   for (const std::string& folder : SampleFolders()) {

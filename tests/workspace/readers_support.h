@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct ManifestRow {
   std::string path() const { return folder + "/" + file; }
   std::string name() const;  // a test name made of the file and the answer
 };
+
+// How a row shows in test output: its path and answer.
+void PrintTo(const ManifestRow& row, std::ostream* os);
 
 // Every row of every manifest found by SampleFolders().
 std::vector<ManifestRow> LoadManifests();
