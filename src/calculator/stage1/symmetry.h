@@ -13,13 +13,15 @@
 
 namespace kestrel::calc::zerk {
 
-// One parsed SY card: per row i (0-based here) the coefficients of x, y, z and the numerator
-// and denominator digits of the translation (both 0 without translation).
+// One parsed SY card: per row i (0-based here) the coefficients of x, y, z, the numerator and
+// denominator digits of the translation as written (both 0 without translation) and the
+// translation itself, signed as written and reduced into 0 <= t < 1.
 struct EquivalentPosition {
   bool ok = false;  // false: the message is in the listing and the job fails
   std::array<std::array<int, 3>, 3> coef{};
   std::array<int, 3> numerator{};
   std::array<int, 3> denominator{};
+  std::array<float, 3> translation{};
 };
 
 // Reads the 45-character card-text buffer (SY columns 7-51); every accepted character is
@@ -36,6 +38,8 @@ void EXTCON(JobBlock& job);
 
 // The result of the space-group interpreter.
 struct SpaceGroup {
+  bool ok = true;            // false: `problem` is the listing line and the job fails
+  std::string problem;
   int system = kTriclinic;   // cell system code
   int centre = 0;            // 1 centrosymmetric
   std::string lattice = "P   ";

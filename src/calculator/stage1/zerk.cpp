@@ -93,7 +93,7 @@ class Zerk {
   JobEnd SymmetryCard(const std::string& card);
   void CellCard(const CardReader& fields);
   void ConditionsCard(const std::string& card, const CardReader& fields);
-  void SpaceGroupCard(const std::string& card);
+  JobEnd SpaceGroupCard(const std::string& card);
   JobEnd EndOfJob();
   bool CellComplete() const;
   void SkipToEndCard();
@@ -217,7 +217,7 @@ JobEnd Zerk::Card(const std::string& card) {
   } else if (key == "CO") {
     ConditionsCard(card, fields);
   } else if (key == "SP") {
-    SpaceGroupCard(card);
+    return SpaceGroupCard(card);
   } else {
     Write("(' FORMAT LETTERS ',A2,' NOT RECOGNIZED')", {key});
     return JobEnd::FailedSkipping;
@@ -304,8 +304,7 @@ JobEnd Zerk::SymmetryCard(const std::string& card) {
   for (int i = 1; i <= 3; ++i) {
     const auto row = static_cast<std::size_t>(i - 1);
     for (int j = 1; j <= 3; ++j) op.R(i, j) = static_cast<float>(position.coef[row][static_cast<std::size_t>(j - 1)]);
-    const int denominator = position.denominator[row];
-    op.T(i) = denominator != 0 ? static_cast<float>(position.numerator[row]) / static_cast<float>(denominator) : 0.0f;
+    op.T(i) = position.translation[row];  // reduced into 0 <= t < 1
   }
   job_.ops(job_.NSYM) = op;
   return JobEnd::Written;
@@ -330,16 +329,21 @@ void Zerk::ConditionsCard(const std::string& card, const CardReader& fields) {
   job_.THMAX = thmax;
 }
 
-void Zerk::SpaceGroupCard(const std::string& card) {
+JobEnd Zerk::SpaceGroupCard(const std::string& card) {
   job_.cardText.replace(0, kSpaceGroupChars, CardColumns(card, 7, kSpaceGroupChars));
   job_.SGGIVEN = 1;
   const SpaceGroup group = SPGRP(job_.SGTEXT());
+  if (!group.ok) {
+    Write("(A)", {group.problem});
+    return JobEnd::FailedSkipping;
+  }
   const int count = group.count < 1 ? 1 : (group.count > kMaxOperators ? kMaxOperators : group.count);
   job_.NSYM = count;
   job_.ICENT = group.centre;
   job_.latticeLetter = Word4(group.lattice);
   for (int k = 1; k <= count; ++k) job_.ops(k) = group.ops[static_cast<std::size_t>(k - 1)];
   job_.spaceGroupSystem = group.system;
+  return JobEnd::Written;
 }
 
 // Whether the cell has every constant that its crystal system needs (stage 2 divides by them).
