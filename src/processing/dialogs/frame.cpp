@@ -85,6 +85,15 @@ void PlaceOnTop(QWidget* dialog) {
   dialog->move(kLeft, kTop);
 }
 
+QComboBox* MakeListBox(QWidget* parent, const char* name) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setCompleter(nullptr);
+  return box;
+}
+
 std::string ListEntry(double value) {
   return platform::ShortForm(value, platform::NumKind::Single);
 }

@@ -19,6 +19,10 @@ namespace kestrel::processing {
 // (600, 150); no minimise or maximise box.
 void PlaceOnTop(QWidget* dialog);
 
+// An editable combo box of a dialog under its control name: the user picks an entry or types any
+// text, which is used as it stands (no completion, nothing added to the list).
+QComboBox* MakeListBox(QWidget* parent, const char* name);
+
 // A number in the list-entry form: a blank where a minus sign would stand, no zero before the
 // point of a value below 1 (" 3", " .05"), single-precision digits.
 std::string ListEntry(double value);

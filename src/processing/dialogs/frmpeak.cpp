@@ -34,9 +34,7 @@ PeakDialog::PeakDialog(const FrameSpec& spec) : FrameDialog(spec) {
 QComboBox* PeakDialog::AddBox(const char* name, const char* label, const char* labelName) {
   auto* caption = new QLabel(QString::fromLatin1(label), this);
   caption->setObjectName(QString::fromLatin1(labelName));
-  auto* box = new QComboBox(this);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setEditable(true);
+  QComboBox* box = MakeListBox(this, name);
   grid_->addWidget(caption, rows_, 0);
   grid_->addWidget(box, rows_, 1);
   ++rows_;

@@ -29,14 +29,10 @@ constexpr const char* kMsgOrderRange = "The polynomial order must be a whole num
 FrmSmooth::FrmSmooth() : FrameDialog(kSpec) {
   LblPoint = new QLabel(QStringLiteral("Select Points"), this);
   LblPoint->setObjectName(QStringLiteral("LblPoint"));
-  CmbPoint = new QComboBox(this);
-  CmbPoint->setObjectName(QStringLiteral("CmbPoint"));
-  CmbPoint->setEditable(true);
+  CmbPoint = MakeListBox(this, "CmbPoint");
   LblOrder = new QLabel(QStringLiteral("Select Polynomial "), this);
   LblOrder->setObjectName(QStringLiteral("LblOrder"));
-  CmbOrder = new QComboBox(this);
-  CmbOrder->setObjectName(QStringLiteral("CmbOrder"));
-  CmbOrder->setEditable(true);
+  CmbOrder = MakeListBox(this, "CmbOrder");
   CmbOrder->setToolTip(QStringLiteral("The order of fitting polynomial"));
   cmdSmooth = new QPushButton(QStringLiteral("Show"), this);
   cmdSmooth->setObjectName(QStringLiteral("cmdSmooth"));

@@ -48,9 +48,7 @@ frmWaveL::frmWaveL() : QWidget(nullptr) {
   FraWV->setObjectName(QStringLiteral("FraWV"));
   LblRadiation = new QLabel(QStringLiteral("Radiation Type"), FraWV);
   LblRadiation->setObjectName(QStringLiteral("LblRadiation"));
-  CmbRad = new QComboBox(FraWV);
-  CmbRad->setObjectName(QStringLiteral("CmbRad"));
-  CmbRad->setEditable(true);
+  CmbRad = MakeListBox(FraWV, "CmbRad");
   CmbRad->setEditText(QStringLiteral("Target"));
   static constexpr const char* kLines[3] = {"Average", "Alpha1", "Beta"};
   auto* lineGroup = new QButtonGroup(this);
