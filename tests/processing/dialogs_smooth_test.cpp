@@ -323,6 +323,16 @@ TEST_F(SmoothDialog, OpeningAgainKeepsParametersAndSourceTag) {
   EXPECT_EQ(s.PlotTag, "TS");
 }
 
+TEST_F(SmoothDialog, DialogFloatsAboveTheMainWindowAtItsPlace) {
+  QWidget* dialog = open();
+  EXPECT_TRUE(dialog->isWindow());
+  EXPECT_EQ(dialog->parentWidget(), chart_.data());  // closes with the main window
+  EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(dialog->pos(), QPoint(600, 150));
+}
+
 TEST_F(SmoothDialog, CloseBoxDiscardsTheDialogButLeavesTheRecord) {
   QWidget* dialog = open();
   type(dialog, "CmbPoint", "15");

@@ -179,7 +179,9 @@ SourceChoice ChooseSource(SourceKind kind, std::string_view sourceTag, bool firs
   return Refused();
 }
 
-FrameDialog::FrameDialog(const FrameSpec& spec) : QWidget(nullptr), spec_(spec) {
+// The dialogs are windows of their own that belong to the main window: they stay above it and
+// go with it.
+FrameDialog::FrameDialog(const FrameSpec& spec) : QWidget(FrmChart::Instance()), spec_(spec) {
   setObjectName(QString::fromLatin1(spec.name));
   setWindowTitle(QString::fromLatin1(spec.caption));
   setAttribute(Qt::WA_DeleteOnClose);

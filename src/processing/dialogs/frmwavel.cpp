@@ -20,6 +20,7 @@
 #include "processing/dialogs/frame.h"
 #include "processing/dialogs/radiation.h"
 #include "processing/listpeaks.h"
+#include "workspace/frmchart.h"
 #include "workspace/state.h"
 
 namespace kestrel::processing {
@@ -39,7 +40,7 @@ std::optional<double> BoxNumber(const QLineEdit* box) {
 
 }  // namespace
 
-frmWaveL::frmWaveL() : QWidget(nullptr) {
+frmWaveL::frmWaveL() : QWidget(FrmChart::Instance()) {
   setObjectName(QStringLiteral("frmWaveL"));
   setWindowTitle(QStringLiteral("Input WaveLength"));
   setAttribute(Qt::WA_DeleteOnClose);
