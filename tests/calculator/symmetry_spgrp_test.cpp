@@ -129,6 +129,23 @@ TEST(SymmetrySpgrp, AllSpaceGroupsMatchGemmi) {
   }
 }
 
+// Full symbols with the two-fold axes written out name the same group as the short symbol.
+TEST(SymmetrySpgrp, FullSymbolsGiveTheGroupOfTheShortSymbol) {
+  const char* pairs[][2] = {{"P 21/N 21/M 21/A", "P N M A"}, {"C 2/M 2/C 21/M", "C M C M"},
+                            {"P 2/M 2/M 2/M", "P M M M"},     {"P 4/M 2/M 2/M", "P 4/M M M"},
+                            {"I 41/A 2/M 2/D", "I 41/A M D"}, {"P 63/M 2/M 2/C", "P 63/M M C"},
+                            {"F 4/M 3 2/M", "F M 3 M"},       {"C 1 2/C 1", "C 2/C"}};
+  for (const auto& pair : pairs) {
+    const SpaceGroup full = SPGRP(pair[0]);
+    const SpaceGroup brief = SPGRP(pair[1]);
+    ASSERT_TRUE(full.ok) << pair[0] << ": " << full.problem;
+    EXPECT_EQ(Expand(full.ops.data(), full.count, full.lattice[0], full.centre == 1),
+              Expand(brief.ops.data(), brief.count, brief.lattice[0], brief.centre == 1))
+        << pair[0] << "\n" << ListText(full);
+    EXPECT_EQ(full.system, brief.system) << pair[0];
+  }
+}
+
 TEST(SymmetrySpgrp, CrystalSystemCodesOfTheFamilies) {
   struct Case {
     const char* symbol;
