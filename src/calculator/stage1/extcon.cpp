@@ -3,7 +3,10 @@
 //
 // Each operator row is coded as 10 x + 50 y + 100 z (so +x codes 10, +y 50, +z 100); a screw
 // axis or glide plane shows as a row code plus its translation, for example an n-glide across
-// c as the rows (10.5, 50.5). All comparisons are exact single-precision equalities.
+// c as the rows (10.5, 50.5). All comparisons are exact single-precision equalities, so the
+// translations must lie in 0 <= t < 1 (the interpreter and the SY-card reader reduce them).
+// The conditions are those tabulated in International Tables for Crystallography, Vol. A,
+// T. Hahn (ed.), 1983, D. Reidel, Dordrecht.
 #include <cmath>
 
 #include "calculator/stage1/symmetry.h"

@@ -1,6 +1,10 @@
 // Site multiplicity factors: FMULT = 1 / number of symmetry operations that map an atom onto
 // itself, counting every operator with every lattice-centring vector and, for a centric
 // structure, its copy through the origin.
+//
+// Atom and image are compared coordinate by coordinate modulo 1, so an atom written at 1.5 or
+// -0.5 sits on the site 0.5 (its record keeps the coordinates as written); the summed distance
+// must stay below 0.001, which also absorbs the five-decimal thirds of the R centring.
 #include <cmath>
 
 #include "calculator/fmtmask.h"

@@ -9,6 +9,12 @@
 // names a second set of directions. The centring translations and, for a centric group, the
 // copies through the origin are not listed: they follow from the lattice code and the centre
 // flag. While the symbol is read, translations are held exactly in 24ths of a cell edge.
+//
+// Symbols and settings: International Tables for Crystallography, Vol. A, T. Hahn (ed.), 1983,
+// D. Reidel, Dordrecht. A symbol outside the alphabet, with a lattice letter other than
+// P A B C I F R, more than three fields or a field of more than four characters, and a
+// monoclinic symbol with unique axis a or c (stage 2 indexes monoclinic cells on b only) are
+// refused with a listing line rather than read as some other group.
 #include <array>
 #include <cstddef>
 

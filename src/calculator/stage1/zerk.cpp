@@ -304,7 +304,9 @@ JobEnd Zerk::SymmetryCard(const std::string& card) {
   for (int i = 1; i <= 3; ++i) {
     const auto row = static_cast<std::size_t>(i - 1);
     for (int j = 1; j <= 3; ++j) op.R(i, j) = static_cast<float>(position.coef[row][static_cast<std::size_t>(j - 1)]);
-    op.T(i) = position.translation[row];  // reduced into 0 <= t < 1
+    // The written n/d reduced into 0 <= t < 1 ("X-1/4" is x + 3/4, "X+3/2" is x + 1/2): the
+    // reflection-condition codes recognise screw and glide translations only in that range.
+    op.T(i) = position.translation[row];
   }
   job_.ops(job_.NSYM) = op;
   return JobEnd::Written;
