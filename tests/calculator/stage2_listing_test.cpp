@@ -175,6 +175,20 @@ TEST(Stage2Listing, PlotOfTwoStepsADegreeFromZeroToTen) {
   EXPECT_TRUE(Contains(run.listing, "I*********1*********2*********3*********4*********5*********6*********7*********8*********9**********I"));
 }
 
+TEST(Stage2Listing, FinePlotOverTheWholeRangeHasAllItsIntervals) {
+  JobBlock job = NaclJob();
+  job.NPLOT = 99;  // step 1/198 degree
+  job.THMIN = 0.0f;
+  job.THMAX = 89.0f;
+  const Stage2Run run = RunStage2(IntermediateBytes({job}));
+  const std::size_t ruler = IndexOf(run.listing, "  H  K  L       N   THETA ");
+  ASSERT_LT(ruler, run.listing.size());
+  const std::size_t end = IndexOf(run.listing, std::string(26, ' ') + "---", ruler);
+  const float step = 1.0f / 198.0f;
+  EXPECT_EQ(end - ruler - 1, static_cast<std::size_t>((job.THMAX - job.THMIN) / step + 1.0f));
+  EXPECT_GT(end - ruler - 1, 900u);
+}
+
 TEST(Stage2Listing, MoreThanNinetyNineReflectionsInAnIntervalShowStars) {
   JobBlock job = MakeJob("CROWDED", 5, {100.0f, 0, 0, 0, 0, 0}, 1.54056f, 20.0f, 20.5f);
   job.NPLOT = 1;

@@ -171,9 +171,11 @@ void WritePlot(const JobBlock& job, const std::vector<Reflection>& table, const 
     } else {
       items = {centre};
     }
-    for (char c : bar) items.emplace_back(std::string(1, c));
-    Write(listing, interval.count > 0 ? "(1X,3I3,5X,I2,F8.2,1X,'I',100A1,'I')" : "(1X,16X,F8.2,1X,'I',100A1,'I')",
-          items);
+    // The bar goes out as one 100-character text: the same line as 100A1 with its characters.
+    items.emplace_back(bar);
+    static const FormatMask kFilled("(1X,3I3,5X,I2,F8.2,1X,'I',A100,'I')");
+    static const FormatMask kEmpty("(1X,16X,F8.2,1X,'I',A100,'I')");
+    WriteFormatted(listing, interval.count > 0 ? kFilled : kEmpty, items);
     centre += step;
   }
   Write(listing, "(26X,102('-'),/,/,/)");
