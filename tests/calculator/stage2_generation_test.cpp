@@ -144,6 +144,14 @@ TEST(Stage2Generation, UnhandledAxisCodesStopTheJob) {
   }
 }
 
+TEST(Stage2Generation, HugeCellWithAnEmptyRangeStopsInsteadOfRunningOn) {
+  JobBlock job = MakeJob("HUGE", 7, {9999.0f, 9999.0f, 9999.0f, 90.0f, 90.0f, 90.0f}, 0.02f, 30.0f, 30.0f);
+  trmx::CellTerms terms;
+  ASSERT_TRUE(trmx::SetUpCell(job, terms));
+  std::vector<Reflection> table;
+  EXPECT_EQ(trmx::GenerateReflections(job, terms, table), trmx::StepResult::Stop);
+}
+
 TEST(Stage2Intensity, MultiplicityTable) {
   struct Case {
     const char* name;

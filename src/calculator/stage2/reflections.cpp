@@ -8,6 +8,10 @@ namespace kestrel::calc::trmx {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+// Candidates one generation may visit. A cell of at most 1000 reflections in range needs a few
+// ten thousand; a pathological cell (a huge axis with an empty θ range) ends with the
+// internal-consistency stop instead of holding the caller for hours.
+constexpr long kMaxCandidates = 20000000;
 const float kDegToRad = static_cast<float>(kTwoPi / 360.0);
 
 // True when the real quotient x / n has no fractional part.
@@ -174,7 +178,8 @@ float SinSquared(const JobBlock& job, const CellTerms& t, float H, float K, floa
 StepResult GenerateReflections(const JobBlock& job, const CellTerms& terms, std::vector<Reflection>& table) {
   table.clear();
   Acceptor acceptor(job, terms, table);
-  auto Q = [&](float H, float K, float L) { return SinSquared(job, terms, H, K, L); };
+  long visited = 0;
+  auto Q = [&](float H, float K, float L) { ++visited; return SinSquared(job, terms, H, K, L); };
   const float S2MAX = terms.S2MAX;
   StepResult r = StepResult::Done;
 
@@ -185,6 +190,7 @@ StepResult GenerateReflections(const JobBlock& job, const CellTerms& terms, std:
     case 6: {
       float H = 1, K = 0, L = 0;
       for (;;) {
+        if (visited > kMaxCandidates) return StepResult::Stop;
         const float q = Q(H, K, L);
         if (q <= S2MAX) {
           if ((r = acceptor.Accept(H, K, L, q)) != StepResult::Done) return r;
@@ -221,6 +227,7 @@ StepResult GenerateReflections(const JobBlock& job, const CellTerms& terms, std:
         const float step = pass == 0 ? 1.0f : -1.0f;
         float H = 1, K = 0, L = 0;
         for (;;) {
+          if (visited > kMaxCandidates) return StepResult::Stop;
           if (H == 0.0f && L == 0.0f) {
             H += 1;
             continue;
@@ -256,6 +263,7 @@ StepResult GenerateReflections(const JobBlock& job, const CellTerms& terms, std:
         const float lStep = job.ISYST == 1 ? (pass == 0 ? 1.0f : -1.0f) : ((pass == 0 || pass == 2) ? 1.0f : -1.0f);
         float H = 1, K = 0, L = 0;
         for (;;) {
+          if (visited > kMaxCandidates) return StepResult::Stop;
           if (H > HMAX) {
             H = 0;
             K += kStep;

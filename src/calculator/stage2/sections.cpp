@@ -165,7 +165,7 @@ void WriteHeaderSections(const JobBlock& job, ListingSink& listing, ListingSink&
   for (const std::string& word : GeometryWords(job.IGEOM)) range.emplace_back(word);
   Write(listing, "(/,' CALCULATION BETWEEN TL = ',F4.1,' AND TH =',F6.1,' DEGREES THETA  ',/,/,' DIFFRACTION GEOMETRY =',5A4)",
         range);
-  if (job.IGEOM >= 3) {
+  if (job.IGEOM == 3 || job.IGEOM == 4) {
     Write(listing,
           "(/,2X,' DIAMETER',F9.4,' MM',/,2X,' ANGLE BETWEEN NORMAL TO PLANE OF SPECIMEN AND INCIDENT BEAM',F7.2,' DEG.',/,2X,' D-SPACING OF MONOCHROMATOR',F7.3,' ANGSTROM')",
           {CameraDiameter(job.IGEOM), kGuinierAngle, kMonochromatorD});

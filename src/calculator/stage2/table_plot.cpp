@@ -44,7 +44,7 @@ const char kPlotExplanation[] =
 void WriteTable(const JobBlock& job, const std::vector<Reflection>& table, const std::vector<ReflectionValues>& values,
                 float IMAX, ListingSink& listing, ListingSink& fin) {
   const bool anomalous = job.ANOM != 0.0f;
-  const bool guinier = job.IGEOM >= 3;
+  const bool guinier = job.IGEOM == 3 || job.IGEOM == 4;
   const float diameter = CameraDiameter(job.IGEOM);
   Write(fin, "(A)", {ListDirected({" H  K  L   THETA   INTENSITY    SUM F   SUM F^2"})});
   Write(listing, kColumnExplanation);
