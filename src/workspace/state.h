@@ -86,11 +86,14 @@ struct State {
   // Point count and polynomial order of the last run of a smoothing or derivative dialog.
   int16_t SGPoints = 0;
   int16_t SGOrder = 0;
+  int16_t SGDerivOrder = 0;  // derivative order of the last derivative run
 
   // Transform of the last main plot: X = x*PlotXScale - PlotXOffset, Y = y*PlotYScale + PlotYOffset.
   float PlotXScale = 0, PlotXOffset = 0, PlotYScale = 0, PlotYOffset = 0;
   // Zoom rectangle in the main plot's coordinates, and the transform of the last zoom plot.
   float ZoomX1 = 0, ZoomY1 = 0, ZoomX2 = 0, ZoomY2 = 0;
+  // Corner of the rubber band as last drawn on the main plot.
+  float ZoomLastX = 0, ZoomLastY = 0;
   float ZoomXScale = 0, ZoomYScale = 0, ZoomYBase = 0;
   int16_t ZoomFirst = 0;
 
