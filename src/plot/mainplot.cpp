@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/picturebox.h"
+#include "plot/fftplot.h"
 #include "plot/xrdplot.h"
 #include "workspace/frmchart.h"
 #include "workspace/state.h"
@@ -31,6 +32,8 @@ bool DrawPlotByTag(platform::Canvas& target, std::string_view tag) {
     ComparePlot(target, *first, *second);
     return true;
   }
+  // The Fourier view, once a transform has been made.
+  if (tag == "YYF") return s.FFTLength >= 1 && FFTPlot(target, s.FourierRe, s.FourierIm, s.FFTLength);
   Curve* curve = nullptr;
   if (tag == "Yint") curve = &s.Yint;
   else if (tag == "YYS") curve = &s.YYS;

@@ -27,6 +27,7 @@
 #include "workspace/frmeditor.h"
 #include "workspace/import.h"
 #include "workspace/openers.h"
+#include "workspace/plotarea.h"
 #include "workspace/savedata.h"
 #include "workspace/state.h"
 
@@ -244,6 +245,7 @@ FrmChart::FrmChart() {
   lblshowxy_->setToolTip(QStringLiteral("double click to change the show xy action."));
   lblshowxy_->setEnabled(false);
   lblshowxy_->hide();
+  ConnectPlotArea(*this);
 
   // Designed size, centred on the screen.
   resize(9255 / kTwipsPerPixel, 6465 / kTwipsPerPixel);
@@ -466,13 +468,15 @@ void FrmChart::MnuFileItem_Click(int index) {
       if (LoadTextFile(name)) Editor().show();
       break;
     }
+    case 2: SavePlot(*this); break;
+    case 5: PrintMainPlot(*this); break;
+    case 6: FinePlot(*this); break;
     case 7:
       // Exit: the program ends at once, whatever windows are open, without asking.
       platform::ProgramExit(0);
       break;
     default:
-      // Save Plot, Print Plot and Fine Plot are the plot area's commands; the submenus and
-      // the separator do nothing here.
+      // The submenus and the separator do nothing here.
       break;
   }
 }
