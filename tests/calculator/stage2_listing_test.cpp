@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,53 @@ TEST(Stage2Listing, GoldenListingsOfTheSampleJobs) {
     EXPECT_TRUE(run.status.completed);
     EXPECT_EQ(Joined(run.listing), Fixture(c.listing));
     EXPECT_EQ(Joined(run.fin), Fixture(c.fin));
+  }
+}
+
+// The numbers of the golden tables against gemmi (fixtures/stage2_reference.txt holds the same
+// rock salt and zincite): d to the last shown digit, |F| (layout 0) and the root mean square of
+// |F+| and |F-| (layout 2) to the rounding of their columns.
+TEST(Stage2Listing, GoldenTablesAgreeWithTheIndependentReference) {
+  struct Case {
+    const char* golden;
+    const char* job;
+    std::size_t dColumn, dWidth, fColumn, fWidth;
+    bool anomalous;
+  };
+  const Case cases[] = {{"stage2_nacl_layout0.out", "JOB NACL", 23, 9, 69, 17, false},
+                        {"stage2_zno_layout2.out", "JOB ZNO", 21, 8, 51, 11, true}};
+  const std::string reference = Fixture("stage2_reference.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const std::size_t start = reference.find(std::string(c.job) + "\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::string block = reference.substr(start, reference.find("END", start) - start);
+    const std::string golden = Fixture(c.golden);
+    std::size_t at = golden.find("\r\n\r\n", golden.find("1 H  K  L"));
+    int rows = 0;
+    for (std::size_t next; (next = golden.find("\r\n", at + 4)) != std::string::npos; at = next - 2) {
+      const std::string line = golden.substr(at + 4, next - at - 4);
+      if (line.empty()) break;
+      const std::string hkl = line.substr(0, 9);
+      std::istringstream indices(hkl);
+      int h, k, l;
+      indices >> h >> k >> l;
+      const std::string key = "REFL " + std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l) + " ";
+      const std::size_t row = block.find(key);
+      ASSERT_NE(row, std::string::npos) << hkl;
+      std::istringstream values(block.substr(row + key.size()));
+      double d, fsq;
+      values >> d >> fsq;
+      EXPECT_NEAR(std::stod(line.substr(c.dColumn, c.dWidth)), d, 6e-5) << hkl;
+      double f = std::stod(line.substr(c.fColumn, c.fWidth));
+      if (c.anomalous) {
+        const double fminus = std::stod(line.substr(c.fColumn + c.fWidth, c.fWidth));
+        f = std::sqrt((f * f + fminus * fminus) / 2.0);
+      }
+      EXPECT_NEAR(f, std::sqrt(fsq), 0.06) << hkl;
+      ++rows;
+    }
+    EXPECT_GE(rows, 10);
   }
 }
 
