@@ -304,6 +304,42 @@ TEST(Stage2Listing, LayoutTwoWithoutDispersionWritesZerosForTheAntiReflection) {
   EXPECT_EQ(line.substr(62, 11 + 36 + 12), "        0.0      0.0      0.0      0.0      0.0   0.0   0.0");
 }
 
+TEST(Stage2Listing, HeaderSectionCases) {
+  struct Case {
+    const char* name;
+    int isyst;
+    int kh00, k0k0;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"triclinic shows a Laue line", 7, 1, 1, {" LOW  LAUE SYMMETRY", " TRICLINIC STRUCTURE", " GAMMA= 90.00000"}, {}},
+      {"monoclinic shows none", 1, 1, 1, {" MONOCLINIC STRUCTURE", " BETA= 90.00000"}, {" LOW  LAUE SYMMETRY"}},
+      {"orthorhombic shows none", 2, 1, 1, {" ORTHORHOMBIC STRUCTURE"}, {" LOW  LAUE SYMMETRY"}},
+      {"h00 code 4 and 0k0 code 4", 2, 4, 4, {" HOO WITH H=4N ONLY", " OKO WITH K=2N ONLY"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobBlock job = MakeJob("HEADER", c.isyst, {4.0f, 5.0f, 6.0f, 90.0f, 90.0f, 90.0f}, 1.54056f, 5.0f, 40.0f);
+    job.KH00 = c.kh00;
+    job.K0K0 = c.k0k0;
+    job.ops = {Identity()};
+    RecordCollector listing, fin;
+    trmx::WriteHeaderSections(job, listing, fin);
+    for (const std::string& line : c.present) EXPECT_TRUE(Contains(listing.records, line)) << line;
+    for (const std::string& line : c.absent) EXPECT_FALSE(Contains(listing.records, line)) << line;
+  }
+}
+
+TEST(Stage2Listing, TitleOfSeventyFourCharactersIsShownWhole) {
+  const std::string title = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz!#$%&()*+-./";
+  ASSERT_EQ(title.size(), 74u);
+  RecordCollector listing;
+  trmx::WriteTitleSection(MakeJob(title, 5, {4.0f, 0, 0, 0, 0, 0}, 1.54056f, 5.0f, 40.0f), listing);
+  ASSERT_EQ(listing.records.size(), 3u);
+  EXPECT_EQ(listing.records[1], " INTENSITY CALCULATION FOR " + title + "  ");
+}
+
 TEST(Stage2Listing, EquivalentPositionsInvertTranslationsAndStopAtUnknownFractions) {
   JobBlock job = NaclJob();
   job.ILATT = 1;
