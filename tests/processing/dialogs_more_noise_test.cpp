@@ -1,0 +1,349 @@
+// Adaptive smoothing: the blend of its two smoothings by their difference against the noise level,
+// and its dialog frmNoise on the processing-dialog frame.
+#include <QComboBox>
+#include <QLabel>
+#include <QToolBar>
+#include <cmath>
+#include <memory>
+
+#include "processing/adaptive.h"
+#include "processing/dialogs/frmnoise.h"
+#include "processing/dialogs_more_support.h"
+#include "processing/savgol.h"
+#include "processing/smoothing.h"
+
+namespace kestrel::testing {
+namespace {
+
+// A noisy pattern with two peaks: flat where the two smoothings agree, far apart on the peaks.
+void FillNoisyPeaks() {
+  FillPattern(300, {[](long i) {
+                      const double x = static_cast<double>(i);
+                      return static_cast<float>(100.0 + 15.0 * std::sin(x * 2.1) +
+                                                900.0 * std::exp(-0.5 * (x - 100) * (x - 100) / 4.0) +
+                                                400.0 * std::exp(-0.5 * (x - 200) * (x - 200) / 9.0));
+                    },
+                    {}, {}, {}, {}, {}});
+}
+
+// The two smoothings that the blend starts from, made by the routines it is built on.
+struct Smoothings {
+  std::unique_ptr<Curve> heavy = std::make_unique<Curve>();  // binomial over 3m
+  std::unique_ptr<Curve> light = std::make_unique<Curve>();  // Savitzky-Golay over m, order 2
+  float dmax = 0;
+};
+
+Smoothings Reference(const Curve& source, int16_t m) {
+  Smoothings r;
+  EXPECT_TRUE(processing::BinomSmooth(source, *r.heavy, static_cast<int16_t>(3 * m)).ok);
+  EXPECT_TRUE(processing::SavgolSmooth(source, *r.light, m, 2).ok);
+  for (long i = 1; i <= S().Npts; ++i) r.dmax = std::max(r.dmax, std::fabs((*r.light)(i) - (*r.heavy)(i)));
+  return r;
+}
+
+class AdaptiveSmoothing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetState();
+    FillNoisyPeaks();
+  }
+  ScriptedSeams seams_;
+};
+
+TEST_F(AdaptiveSmoothing, NoiseLevelAboveEveryDifferenceGivesTheBinomialSmoothing) {
+  State& s = S();
+  const Smoothings ref = Reference(s.Yint, 7);
+  ASSERT_GT(ref.dmax, 0.0f);
+  ASSERT_TRUE(processing::AdaptiveSmooth(s.Yint, s.YYR, 7, ref.dmax * 2).ok);
+  for (long i = 1; i <= s.Npts; ++i) {
+    EXPECT_FLOAT_EQ(s.YYR(i), (*ref.heavy)(i)) << i;
+    EXPECT_FLOAT_EQ(s.YYD(i), 0.0f) << i;
+  }
+}
+
+TEST_F(AdaptiveSmoothing, NoiseLevelZeroWeighsByTheSquaredRelativeDifference) {
+  State& s = S();
+  const Smoothings ref = Reference(s.Yint, 7);
+  ASSERT_TRUE(processing::AdaptiveSmooth(s.Yint, s.YYR, 7, 0).ok);
+  long largest = 1;
+  for (long i = 1; i <= s.Npts; ++i) {
+    const double a = (*ref.heavy)(i), b = (*ref.light)(i);
+    // a + (b - a)^3 / dmax^2
+    EXPECT_NEAR(s.YYR(i), a + (b - a) * (b - a) * (b - a) / (double(ref.dmax) * ref.dmax), 1e-3) << i;
+    EXPECT_FLOAT_EQ(s.YYD(i), (*ref.light)(i) - (*ref.heavy)(i)) << i;
+    if (std::fabs(b - a) == ref.dmax) largest = i;
+  }
+  EXPECT_FLOAT_EQ(s.YYR(largest), (*ref.light)(largest));  // full Savitzky-Golay weight
+}
+
+TEST_F(AdaptiveSmoothing, DerivativeCurveKeepsTheThresholdedDifference) {
+  State& s = S();
+  const Smoothings ref = Reference(s.Yint, 9);
+  const float level = ref.dmax / 4;
+  ASSERT_TRUE(processing::AdaptiveSmooth(s.Yint, s.YYR, 9, level).ok);
+  int kept = 0, cleared = 0;
+  for (long i = 1; i <= s.Npts; ++i) {
+    const float difference = (*ref.light)(i) - (*ref.heavy)(i);
+    if (std::fabs(difference) < level) {
+      EXPECT_FLOAT_EQ(s.YYD(i), 0.0f) << i;
+      EXPECT_FLOAT_EQ(s.YYR(i), (*ref.heavy)(i)) << i;
+      ++cleared;
+    } else {
+      EXPECT_FLOAT_EQ(s.YYD(i), difference) << i;
+      ++kept;
+    }
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(cleared, 0);
+}
+
+TEST_F(AdaptiveSmoothing, SmoothingsThatAgreeEverywhereGiveTheBinomialValueWithoutDividingByZero) {
+  State& s = S();
+  // An empty curve: both smoothings are exactly 0, so the largest difference is 0.
+  for (long i = 1; i <= s.Npts; ++i) s.Yint(i) = 0;
+  ASSERT_TRUE(processing::AdaptiveSmooth(s.Yint, s.YYR, 7, 0).ok);
+  for (long i : {1L, 150L, 300L}) {
+    EXPECT_EQ(s.YYR(i), 0.0f) << i;  // not NaN
+    EXPECT_EQ(s.YYD(i), 0.0f) << i;
+  }
+}
+
+struct RefusedRow {
+  const char* name;
+  int16_t m;
+  int16_t npts;
+};
+
+constexpr RefusedRow kRefused[] = {
+    {"three times the points beyond the coefficient table", 37, 300},
+    {"even window: binomial count even", 4, 300},
+    {"window of one point", 1, 300},
+    {"negative window", -5, 300},
+    {"binomial window longer than the pattern", 9, 20},
+};
+
+TEST_F(AdaptiveSmoothing, RefusedArgumentsChangeNoCurve) {
+  for (const auto& row : kRefused) {
+    SCOPED_TRACE(row.name);
+    State& s = S();
+    s.Npts = row.npts;
+    for (long i = 1; i <= s.Npts; ++i) {
+      s.YYR(i) = -3;
+      s.YYD(i) = -4;
+    }
+    seams_.messages.clear();
+    EXPECT_FALSE(processing::AdaptiveSmooth(s.Yint, s.YYR, row.m, 10).ok);
+    EXPECT_EQ(seams_.messages.size(), 1u);
+    EXPECT_FLOAT_EQ(s.YYR(5), -3.0f);
+    EXPECT_FLOAT_EQ(s.YYD(5), -4.0f);
+  }
+}
+
+// The dialog.
+
+constexpr const char* kRefusal = " ReduceNoise not available for current data set.";
+
+class NoiseDialog : public MoreDialogTest {
+ protected:
+  void SetUp() override {
+    MoreDialogTest::SetUp();
+    FillConstantPattern();
+  }
+  QWidget* open() { return choose("mnuSmooth", 0, "frmNoise"); }
+};
+
+struct SourceRow {
+  const char* name;
+  const char* tag;
+  const char* overlay;  // nullptr when refused
+  float value;          // constant read (both smoothings return a constant unchanged)
+  float workCopy;       // YYA afterwards
+};
+
+constexpr SourceRow kSources[] = {
+    {"raw", "Yint", "TR", 100, 600},
+    {"smoothed", "YYS", "SR", 200, 600},
+    {"noise-reduced, copied into the work copy", "YYR", "AR", 300, 300},
+    {"background removed", "YYC", "CR", 400, 600},
+    {"stripped", "YYK", "KR", 500, 600},
+    {"work-copy overlay on show", "AR", "AR", 600, 600},
+    {"derivative", "YYD", nullptr, 300, 600},
+    {"Fourier transform", "YYF", nullptr, 300, 600},
+    {"smoothing work copy", "AS", nullptr, 300, 600},
+    {"another overlay", "TS", nullptr, 300, 600},
+};
+
+TEST_F(NoiseDialog, EverySourceTagGivesItsOverlayOrTheRefusal) {
+  for (const auto& row : kSources) {
+    SCOPED_TRACE(row.name);
+    FillConstantPattern();
+    State& s = S();
+    s.SinglePlot = true;
+    chart_->MenuItem("mnuPlot", 2)->setEnabled(false);
+    seams_->messages.clear();
+    s.PlotTag = row.tag;
+    QWidget* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog, "cmdNoise");
+    EXPECT_FLOAT_EQ(s.YYR(1), row.value);
+    EXPECT_FLOAT_EQ(s.YYR(100), row.value);
+    EXPECT_FLOAT_EQ(s.YYR(200), row.value);
+    EXPECT_FLOAT_EQ(s.YYA(100), row.workCopy);
+    if (row.overlay) {
+      EXPECT_TRUE(seams_->messages.empty());
+      EXPECT_EQ(s.PlotTag, row.overlay);
+      EXPECT_TRUE(s.NoiseReducedExists);
+      EXPECT_FALSE(s.SinglePlot);
+      EXPECT_TRUE(plotItemEnabled(2));
+      EXPECT_TRUE(s.DialogActive);
+      EXPECT_FALSE(gone("frmNoise"));
+      EXPECT_EQ(s.SGPoints, 7);
+    } else {
+      EXPECT_EQ(seams_->prompts(), std::vector<std::string>{kRefusal});
+      EXPECT_EQ(s.PlotTag, row.tag);
+      EXPECT_FALSE(s.NoiseReducedExists);
+      EXPECT_TRUE(s.SinglePlot);
+      EXPECT_FALSE(plotItemEnabled(2));
+      EXPECT_FALSE(s.DialogActive);
+      EXPECT_TRUE(gone("frmNoise"));
+    }
+    CloseWindowsBut(chart_);
+  }
+}
+
+TEST_F(NoiseDialog, SecondShowWorksOnTheSameWorkCopy) {
+  State& s = S();
+  FillNoisyPeaks();
+  for (long i = 1; i <= s.Npts; ++i) s.YYR(i) = s.Yint(i);
+  s.PlotTag = "YYR";
+  QWidget* dialog = open();
+  click(dialog, "cmdNoise");
+  ASSERT_EQ(s.PlotTag, "AR");
+  ASSERT_NE(s.YYR(100), s.Yint(100));  // smoothing the first result would give another curve
+  type(dialog, "CmbNoise", "10");
+  click(dialog, "cmdNoise");
+  EXPECT_EQ(s.PlotTag, "AR");
+  std::unique_ptr<Curve> expected = std::make_unique<Curve>();
+  ASSERT_TRUE(processing::AdaptiveSmooth(s.Yint, *expected, 7, 10).ok);
+  for (long i = 1; i <= s.Npts; ++i) {
+    EXPECT_FLOAT_EQ(s.YYA(i), s.Yint(i)) << i;  // the curve as it was before the first Show
+    EXPECT_FLOAT_EQ(s.YYR(i), (*expected)(i)) << i;
+  }
+}
+
+TEST_F(NoiseDialog, OkWithoutAShowOnlyClosesEvenAfterAnEarlierReduction) {
+  State& s = S();
+  s.NoiseReducedExists = true;
+  s.PlotTag = "Yint";
+  s.SinglePlot = false;
+  QWidget* dialog = open();
+  EXPECT_FALSE(s.NoiseReducedExists);  // cleared by the load
+  click(dialog, "CmdOK");
+  EXPECT_EQ(s.PlotTag, "Yint");
+  EXPECT_FALSE(s.SinglePlot);
+  EXPECT_FALSE(s.DialogActive);
+  EXPECT_TRUE(gone("frmNoise"));
+}
+
+TEST_F(NoiseDialog, OkAfterAShowPlotsTheReducedCurveAlone) {
+  State& s = S();
+  QWidget* dialog = open();
+  click(dialog, "cmdNoise");
+  ASSERT_EQ(s.PlotTag, "TR");
+  click(dialog, "CmdOK");
+  EXPECT_EQ(s.PlotTag, "YYR");
+  EXPECT_TRUE(s.SinglePlot);
+  EXPECT_TRUE(gone("frmNoise"));
+}
+
+struct RefusedBoxRow {
+  const char* name;
+  const char* points;
+  const char* noise;
+};
+
+constexpr RefusedBoxRow kRefusedBoxes[] = {
+    {"points beyond the coefficient table", "37", "100"},
+    {"even points", "6", "100"},
+    {"points beyond 16 bits", "70000", "100"},
+    {"noise beyond single precision", "7", "1e300"},
+};
+
+TEST_F(NoiseDialog, RefusedValuesChangeNothingAndKeepTheDialogOpen) {
+  for (const auto& row : kRefusedBoxes) {
+    SCOPED_TRACE(row.name);
+    FillConstantPattern();
+    State& s = S();
+    s.PlotTag = "YYR";
+    seams_->messages.clear();
+    QWidget* dialog = open();
+    type(dialog, "CmbPoint", row.points);
+    type(dialog, "CmbNoise", row.noise);
+    click(dialog, "cmdNoise");
+    EXPECT_EQ(seams_->messages.size(), 1u);
+    EXPECT_FLOAT_EQ(s.YYR(2), 300.0f);
+    EXPECT_FLOAT_EQ(s.YYA(2), 600.0f);
+    EXPECT_FLOAT_EQ(s.YYD(2), 0.0f);
+    EXPECT_EQ(s.PlotTag, "YYR");
+    EXPECT_FALSE(s.NoiseReducedExists);
+    EXPECT_FALSE(gone("frmNoise"));
+    CloseWindowsBut(chart_);
+  }
+}
+
+struct StepRow {
+  const char* name;
+  float step;
+  const char* points;
+};
+
+constexpr StepRow kSteps[] = {
+    {"step 0.02 exactly", 0.02f, "7"},
+    {"step 0.01", 0.01f, "15"},
+    {"step 0.02 in double precision", static_cast<float>(0.020000001), "15"},
+    {"no pattern", 0.0f, "15"},
+};
+
+TEST_F(NoiseDialog, LoadChoosesThePointTextByTheStep) {
+  for (const auto& row : kSteps) {
+    SCOPED_TRACE(row.name);
+    S().StepSize = row.step;
+    QWidget* dialog = open();
+    EXPECT_EQ(text(dialog, "CmbPoint"), row.points);
+    CloseWindowsBut(chart_);
+  }
+}
+
+TEST_F(NoiseDialog, LoadFillsTheLists) {
+  QWidget* dialog = open();
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Adaptive Smooth "));
+  EXPECT_EQ(entries(dialog, "CmbPoint"), (std::vector<std::string>{" 5", " 7", " 9", " 11", " 13", " 15", " 17",
+                                                                   " 19", " 21", " 23", " 25"}));
+  const auto noise = entries(dialog, "CmbNoise");
+  ASSERT_EQ(noise.size(), 20u);
+  EXPECT_EQ(noise.front(), " 10");
+  EXPECT_EQ(noise.back(), " 200");
+  EXPECT_EQ(text(dialog, "CmbNoise"), "100");
+  EXPECT_EQ(control<QComboBox>(dialog, "CmbNoise")->toolTip(), QStringLiteral("Average fluctuation (Count)"));
+  EXPECT_EQ(control<QLabel>(dialog, "LblPoint")->toolTip(), QStringLiteral("Input No. of Point for FWHM. "));
+  EXPECT_EQ(control<QLabel>(dialog, "LblNoiseLevel")->text(), QStringLiteral("Noise Level "));
+  EXPECT_EQ(control<QLabel>(dialog, "LblNoiseLevel")->toolTip(), QStringLiteral("Input d in Io=Ie+-d"));
+  EXPECT_EQ(dialog->pos(), QPoint(600, 150));
+}
+
+TEST_F(NoiseDialog, ToolbarOpensItWithoutRecording) {
+  State& s = S();
+  s.DialogActive = false;
+  s.PeaksValid = true;
+  auto* toolbar = chart_->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+  ASSERT_NE(toolbar, nullptr);
+  QAction* button = toolbar->findChild<QAction*>(QStringLiteral("Smooth"));
+  ASSERT_NE(button, nullptr);
+  button->trigger();
+  EXPECT_NE(FindOpenWindow("frmNoise"), nullptr);
+  EXPECT_FALSE(s.DialogActive);
+  EXPECT_TRUE(s.PeaksValid);
+}
+
+}  // namespace
+}  // namespace kestrel::testing
