@@ -4,6 +4,7 @@
 #include "processing/dialogs/frmbackgrnd.h"
 #include "processing/dialogs/frmbinom.h"
 #include "processing/dialogs/frmderiv.h"
+#include "processing/dialogs/frmfft.h"
 #include "processing/dialogs/frmfilter.h"
 #include "processing/dialogs/frmnoise.h"
 #include "workspace/openers.h"
@@ -25,6 +26,7 @@ void RegisterMoreProcessingDialogs() {
   SetWindowMaker("frmFilter", Maker<frmFilter>());
   SetWindowMaker("frmNoise", Maker<frmNoise>());
   SetWindowMaker("frmBackgrnd", Maker<frmBackgrnd>());
+  SetWindowMaker("frmFFT", Maker<frmFFT>());
 }
 
 }  // namespace kestrel::processing
