@@ -132,12 +132,6 @@ TEST(Stage2Reference, ReflectionsMatchGemmiForTenStructures) {
         theirs[DKey(r.d)] += 1;
       }
     }
-    // Reflections at the very edge of the range may fall either side in single precision.
-    if (!ours.empty() && !theirs.empty()) {
-      const long edge = std::min(ours.begin()->first, theirs.begin()->first);
-      ours.erase(edge);
-      theirs.erase(edge);
-    }
     EXPECT_EQ(ours, theirs);
   }
 }
