@@ -237,6 +237,40 @@ TEST(Stage2Listing, FinePlotOverTheWholeRangeHasAllItsIntervals) {
   EXPECT_GT(end - ruler - 1, 900u);
 }
 
+// Bars worked by hand: PMAX = 1000; 4 gives NAST = whole part of (0.4 + 0.5) = 0, an empty bar
+// with the hkl and the count; the range 0 ... 10.4 in steps of 0.5 has 21 intervals (up to
+// 10.25), so a line at 10.3 is not drawn; of two equal intensities the later one is named.
+TEST(Stage2Listing, PlotBarsOfSmallSumsEqualIntensitiesAndTheDroppedLastInterval) {
+  JobBlock job = MakeJob("BARS", 5, {4.0f, 0, 0, 0, 0, 0}, 1.54056f, 0.0f, 10.4f);
+  job.NPLOT = 1;
+  job.LMODE = 3;
+  const std::vector<trmx::Reflection> table = {{1, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 0}, {2, 1, 0, 0}, {2, 2, 0, 0}};
+  std::vector<trmx::ReflectionValues> values(5);
+  const float theta[5] = {2.1f, 5.0f, 6.9f, 7.1f, 10.3f};
+  const float intensity[5] = {1000.0f, 4.0f, 300.0f, 300.0f, 500.0f};
+  for (std::size_t j = 0; j < 5; ++j) {
+    values[j].theta = theta[j];
+    values[j].INT = intensity[j];
+  }
+  RecordCollector listing, fin;
+  trmx::WriteTableAndPlot(job, table, values, 1000.0f, listing, fin);
+  const std::size_t ruler = IndexOf(listing.records, "  H  K  L       N   THETA ");
+  ASSERT_LT(ruler, listing.records.size());
+  const std::size_t end = IndexOf(listing.records, std::string(26, ' ') + "---", ruler);
+  ASSERT_EQ(end - ruler - 1, 21u);
+  const std::string blank(100, ' ');
+  EXPECT_EQ(listing.records[ruler + 1 + 4], "   1  0  0      1    2.00 I" + std::string(100, '*').replace(9, 1, "1")
+                                                .replace(19, 1, "2").replace(29, 1, "3").replace(39, 1, "4")
+                                                .replace(49, 1, "5").replace(59, 1, "6").replace(69, 1, "7")
+                                                .replace(79, 1, "8").replace(89, 1, "9") + "I");
+  EXPECT_EQ(listing.records[ruler + 1 + 10], "   1  1  0      1    5.00 I" + blank + "I");
+  EXPECT_EQ(listing.records[ruler + 1 + 14], "   2  1  0      2    7.00 I" + std::string(60, '*').replace(9, 1, "1")
+                                                 .replace(19, 1, "2").replace(29, 1, "3").replace(39, 1, "4")
+                                                 .replace(49, 1, "5") + std::string(40, ' ') + "I");
+  EXPECT_EQ(listing.records[end - 1], std::string(20, ' ') + "10.00 I" + blank + "I");
+  EXPECT_TRUE(fin.records.empty()) << "no table in list mode 3";
+}
+
 TEST(Stage2Listing, MoreThanNinetyNineReflectionsInAnIntervalShowStars) {
   JobBlock job = MakeJob("CROWDED", 5, {100.0f, 0, 0, 0, 0, 0}, 1.54056f, 20.0f, 20.5f);
   job.NPLOT = 1;
