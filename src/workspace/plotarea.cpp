@@ -68,7 +68,9 @@ std::string ReadOutCaption(double x, double y) {
 // the window merely becomes active again after a dialog; and Text1_KeyPress on Enter.
 class Text1Events : public QObject {
  public:
-  explicit Text1Events(FrmChart& form) : QObject(&form), form_(form) {}
+  explicit Text1Events(FrmChart& form) : QObject(&form), form_(form) {
+    setObjectName(QStringLiteral("Text1Events"));
+  }
   int gotFocusRuns = 0;
   bool inGotFocus = false;
 
@@ -93,7 +95,10 @@ class Text1Events : public QObject {
   FrmChart& form_;
 };
 
-Text1Events* EventsOf(FrmChart& form) { return form.findChild<Text1Events*>(); }
+Text1Events* EventsOf(FrmChart& form) {
+  return dynamic_cast<Text1Events*>(
+      form.findChild<QObject*>(QStringLiteral("Text1Events"), Qt::FindDirectChildrenOnly));
+}
 
 // Busy pointer for a command's lifetime; the normal pointer comes back however it ends.
 class BusyPointer {
