@@ -4,6 +4,7 @@
 #include "processing/dialogs/frmpeak.h"
 #include "processing/dialogs/frmsmooth.h"
 #include "processing/dialogs/frmwavel.h"
+#include "processing/dialogs/register_more.h"
 #include "workspace/openers.h"
 
 namespace kestrel::processing {
@@ -24,6 +25,7 @@ void RegisterProcessingDialogs() {
   SetWindowMaker("frmPeak3", Maker<frmPeak3>());
   SetWindowMaker("frmPeak4", Maker<frmPeak4>());
   SetWindowMaker("frmWaveL", Maker<frmWaveL>());
+  RegisterMoreProcessingDialogs();
 }
 
 }  // namespace kestrel::processing
