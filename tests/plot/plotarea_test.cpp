@@ -325,7 +325,9 @@ TEST_F(PlotAreaTest, TypedAnnotationIsPrintedOnEnterWithTheHintShownOncePerRun) 
   text->setText(QStringLiteral("second"));
   emit box()->MouseMove(0, 0, 2100, 2100);
   EXPECT_EQ(seams_.messages.size(), 1u) << "the hint is shown once per run";
-  kestrel::Text1_KeyPress(*chart_, 13);
+  const QImage beforeSecond = image();
+  emit text->returnPressed();  // Enter typed in the box
+  EXPECT_NE(image(), beforeSecond);
   EXPECT_TRUE(chart_->TextPlaced);
 }
 
