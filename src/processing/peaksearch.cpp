@@ -170,6 +170,47 @@ bool lobe(const Curve& c, long j, bool positive, long& left, long& right) {
   return true;
 }
 
+// Scan of a working curve (the convolved curve with maxima, or the second derivative with minima)
+// for peaks: a point beyond the working threshold that is the leftmost extreme of its window of
+// 2m + 1 points and whose source value passes the intensity threshold is a peak when its lobe is
+// wider than 3 points; the scan then jumps m + 1 points. False when it stopped with a message.
+bool scanLobes(const Curve& source, const Curve& work, long m, float threshold, float workThreshold,
+               bool maxima) {
+  State& s = S();
+  const long n = s.Npts;
+  long j = m + 1;
+  while (j < n - m) {
+    bool candidate = false;
+    if (maxima ? work(j) > workThreshold : work(j) < -workThreshold) {
+      float c = maxima ? 0.0f : 10000.0f;
+      long idx = 0;
+      for (long i = j - m; i <= j + m; ++i)
+        if (maxima ? work(i) > c : work(i) < c) { c = work(i); idx = i; }
+      candidate = source(j) > threshold && idx == j;
+    }
+    if (!candidate) {
+      ++j;
+      continue;
+    }
+    long left = 0, right = 0;
+    if (!lobe(work, j, maxima, left, right)) {
+      platform::MsgBox(kLargerPointNumber);
+      return false;
+    }
+    if (right - left > 3) {
+      if (!registerPeak(j, source(j))) {
+        platform::MsgBox(kTooManyPeaks);
+        return false;
+      }
+      const long u = s.PeakCount;
+      s.PeakFWHM(u) = s.XX(right) - s.XX(left);
+      s.PeakArea(u) = s.PeakHeight(u) * s.PeakFWHM(u) / s.StepSize;
+    }
+    j += m + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CalcFWHM(const Curve& y, int16_t n) {
@@ -343,37 +384,8 @@ SearchStatus PeakSearchZC(const Curve& source, Curve& result, int16_t pointCount
     result(i) = den != 0.0f ? -num / den : 0.0f;
   }
 
-  const float areaThreshold = areaLimit * curveMax(result);
-  long j = m + 1;
-  while (j < n - m) {
-    bool candidate = false;
-    if (result(j) > areaThreshold) {
-      float c = 0.0f;
-      long idx = 0;
-      for (long i = j - m; i <= j + m; ++i)
-        if (result(i) > c) { c = result(i); idx = i; }
-      candidate = (*src)(j) > threshold && idx == j;
-    }
-    if (!candidate) {
-      ++j;
-      continue;
-    }
-    long left = 0, right = 0;
-    if (!lobe(result, j, true, left, right)) {
-      platform::MsgBox(kLargerPointNumber);
-      return SearchStatus::Failed;
-    }
-    if (right - left > 3) {
-      if (!registerPeak(j, (*src)(j))) {
-        platform::MsgBox(kTooManyPeaks);
-        return SearchStatus::Failed;
-      }
-      const long u = s.PeakCount;
-      s.PeakFWHM(u) = s.XX(right) - s.XX(left);
-      s.PeakArea(u) = s.PeakHeight(u) * s.PeakFWHM(u) / s.StepSize;
-    }
-    j += m + 1;
-  }
+  if (!scanLobes(*src, result, m, threshold, areaLimit * curveMax(result), true))
+    return SearchStatus::Failed;
   for (long u = 1; u <= s.PeakCount; ++u) parabola(result, u);
   if (s.PeakCount == 0) {
     platform::MsgBox(kNoPeak);
@@ -386,7 +398,6 @@ SearchStatus PeakSearch2(const Curve& source, int16_t pointCount, float intensit
                          float derivLimit) {
   if (!patternSearchable() || !windowFits(pointCount)) return SearchStatus::Failed;
   State& s = S();
-  const long n = s.Npts;
   Curve& d = s.YYD;
   std::unique_ptr<Curve> srcCopy;
   const Curve* src = &source;
@@ -400,37 +411,8 @@ SearchStatus PeakSearch2(const Curve& source, int16_t pointCount, float intensit
   const float derivThreshold = derivLimit * curveMax(d);
 
   s.PeakCount = 0;
-  const long m = (pointCount - 1) / 2;
-  long j = m + 1;
-  while (j < n - m) {
-    bool candidate = false;
-    if (d(j) < -derivThreshold) {
-      float c = 10000.0f;
-      long idx = 0;
-      for (long i = j - m; i <= j + m; ++i)
-        if (d(i) < c) { c = d(i); idx = i; }
-      candidate = (*src)(j) > threshold && idx == j;
-    }
-    if (!candidate) {
-      ++j;
-      continue;
-    }
-    long left = 0, right = 0;
-    if (!lobe(d, j, false, left, right)) {
-      platform::MsgBox(kLargerPointNumber);
-      return SearchStatus::Failed;
-    }
-    if (right - left > 3) {
-      if (!registerPeak(j, (*src)(j))) {
-        platform::MsgBox(kTooManyPeaks);
-        return SearchStatus::Failed;
-      }
-      const long u = s.PeakCount;
-      s.PeakFWHM(u) = s.XX(right) - s.XX(left);
-      s.PeakArea(u) = s.PeakHeight(u) * s.PeakFWHM(u) / s.StepSize;
-    }
-    j += m + 1;
-  }
+  if (!scanLobes(*src, d, (pointCount - 1) / 2, threshold, derivThreshold, false))
+    return SearchStatus::Failed;
   for (long u = 1; u <= s.PeakCount; ++u) topCorrection(*src, u);
   for (long u = 1; u <= s.PeakCount; ++u) parabola(*src, u);
   if (s.PeakCount == 0) {
