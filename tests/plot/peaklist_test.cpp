@@ -175,7 +175,9 @@ TEST_F(PeakList, RandomEditsKeepOrderCountAndLabels) {
   }
   for (long i = 1; i <= S().PeakCount; ++i) {
     SCOPED_TRACE(i);
-    if (i > 1) EXPECT_LE(S().PeakPos(i - 1), S().PeakPos(i));
+    if (i > 1) {
+      EXPECT_LE(S().PeakPos(i - 1), S().PeakPos(i));
+    }
     EXPECT_EQ(S().PeakPos(i), model[std::size_t(i - 1)].pos);
     EXPECT_EQ(S().PeakLabel(i), model[std::size_t(i - 1)].label);
     EXPECT_EQ(S().PeakHeight(i), S().PeakPos(i) * 10) << "height travels with its peak";
