@@ -17,6 +17,7 @@
 #include <map>
 #include <utility>
 
+#include "lattice/frmzerk.h"
 #include "platform/picturebox.h"
 #include "platform/seams.h"
 #include "plot/apifont.h"
@@ -206,6 +207,7 @@ FrmChart::FrmChart() {
   setWindowTitle(QStringLiteral("X-Ray Diffraction Data Analysis"));
   // The processing dialogs that the menus and the toolbar open by name.
   processing::RegisterProcessingDialogs();
+  lattice::RegisterCalculatorDialog();
 
   QFont font(QStringLiteral("Times New Roman"));
   font.setPointSizeF(10.5);

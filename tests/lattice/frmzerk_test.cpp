@@ -1,0 +1,214 @@
+// The calculator front-end dialog: the deck in the editor, both stages run from the libraries
+// in the program's folder, the listing in the editor, and the messages of what is missing.
+#include "lattice/frmzerk.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/scripted_seams.h"
+#include "workspace/frmeditor.h"
+#include "workspace/openers.h"
+#include "workspace/state.h"
+
+namespace kestrel::lattice {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScriptedSeams;
+using testing::TempDir;
+
+// Rock salt from its space-group symbol, Cu radiation, theta 5 to 60 degrees (cards in the
+// deck's fixed columns).
+const std::string kNaClDeck =
+    "TI    NACL FROM ITS SPACE GROUP\r\n"
+    "CE             5.6402\r\n"
+    "SP    F M 3 M\r\n"
+    "CO        CU             5   60   1    \r\n"
+    "AT     NA  N1       0       0       0   100     \r\n"
+    "AT     CL  C1     1/2     1/2     1/2    80     \r\n"
+    "EN\r\n"
+    "FI\r\n";
+
+const std::string kBuiltLibraries = KESTREL_BINARY_DIR "/bin/";
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A temporary folder that is both the program's folder and the current directory.
+class CalculatorDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetState();
+    previous_ = fs::current_path();
+    seams_.programFolder = dir_.path();
+    fs::current_path(dir_.path());
+    dialog_ = std::make_unique<frmZERK>();
+  }
+  void TearDown() override {
+    dialog_.reset();
+    delete LoadedEditor();
+    fs::current_path(previous_);
+  }
+  void LinkLibrary(const std::string& linkName, const std::string& builtName) {
+    fs::create_symlink(kBuiltLibraries + builtName, dir_.file(linkName));
+  }
+  void LinkBothLibraries() {
+    LinkLibrary(kStage1Library, kStage1Library);
+    LinkLibrary(kStage2Library, kStage2Library);
+  }
+  std::string EditorText() { return Editor().txtEdit->toPlainText().toLatin1().toStdString(); }
+
+  ScriptedSeams seams_;
+  TempDir dir_;
+  fs::path previous_;
+  std::unique_ptr<frmZERK> dialog_;
+};
+
+TEST_F(CalculatorDialog, LoadsWithStartDisabledEvenWhenTheDeckExists) {
+  WriteFile(dir_.file("Zerk.dat"), kNaClDeck);
+  frmZERK dialog;
+  EXPECT_EQ(dialog.windowTitle(), "ZERK");
+  EXPECT_EQ(dialog.objectName(), "frmZERK");
+  ASSERT_NE(dialog.findChild<QPushButton*>("CmdEditZerk"), nullptr);
+  ASSERT_NE(dialog.findChild<QPushButton*>("CmdZerk"), nullptr);
+  EXPECT_EQ(dialog.CmdEditZerk->text(), "Edit Zerk.dat");
+  EXPECT_EQ(dialog.CmdZerk->text(), "Start Zerk");
+  EXPECT_TRUE(dialog.CmdEditZerk->isEnabled());
+  EXPECT_FALSE(dialog.CmdZerk->isEnabled());
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(CalculatorDialog, EditShowsTheDeckUnderAnySpellingOfItsName) {
+  struct Case {
+    const char* name;
+    const char* fileName;
+    std::string content;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"program's spelling", "Zerk.dat", "TI    ONE\r\nFI\r\n", "TI    ONE\nFI\n"},
+      {"stages' upper-case spelling", "ZERK.DAT", "TI    TWO\r\nFI\r\n", "TI    TWO\nFI\n"},
+      {"lower-case spelling", "zerk.dat", "TI    THREE\nFI", "TI    THREE\nFI"},
+      {"empty deck", "Zerk.dat", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir_.path())) fs::remove(entry.path());
+    WriteFile(dir_.file(c.fileName), c.content);
+    if (LoadedEditor()) Editor().SetText("previous text");
+    frmZERK dialog;
+    dialog.CmdEditZerk->click();
+    EXPECT_TRUE(seams_.prompts().empty());
+    EXPECT_EQ(EditorText(), c.shown);
+    EXPECT_EQ(Editor().Caption(), "Zerk.dat");
+    EXPECT_TRUE(Editor().isVisible());
+    EXPECT_TRUE(dialog.CmdZerk->isEnabled());
+  }
+}
+
+TEST_F(CalculatorDialog, EditWithoutDeckSaysSoAndKeepsTheEditorText) {
+  fs::create_directory(dir_.file("zerk.dat"));  // a folder is not a deck
+  Editor().SetText("kept text");
+  dialog_->CmdEditZerk->click();
+  ASSERT_EQ(seams_.messages.size(), 1u);
+  EXPECT_EQ(seams_.messages[0].prompt, "there is no zerk.dat file! ");
+  EXPECT_EQ(seams_.messages[0].buttons, platform::vbOKOnly);
+  EXPECT_EQ(EditorText(), "kept text");
+  EXPECT_EQ(Editor().Caption(), "Zerk.dat");
+  EXPECT_TRUE(Editor().isVisible());
+  EXPECT_TRUE(dialog_->CmdZerk->isEnabled());
+}
+
+TEST_F(CalculatorDialog, StartRunsBothStagesAndShowsTheListingEachTime) {
+  LinkBothLibraries();
+  WriteFile(dir_.file("Zerk.dat"), kNaClDeck);
+  S().CurrentFileName = "pattern.raw";
+  dialog_->CmdEditZerk->click();
+  // Text changed in the editor but not saved does not reach the stages.
+  Editor().SetText("TI    NOT SAVED\r\nFI\r\n");
+  dialog_->CmdZerk->click();
+  ASSERT_TRUE(seams_.prompts().empty()) << seams_.prompts().front();
+  const std::string first = EditorText();
+  EXPECT_NE(first.find("START  T E R R A M I X"), std::string::npos) << first;
+  EXPECT_NE(first.find("NACL FROM ITS SPACE GROUP"), std::string::npos);
+  EXPECT_EQ(first.find("NOT SAVED"), std::string::npos);
+  EXPECT_NE(first.find("B Y E  B Y E  Z E R K  T E R R A M I X"), std::string::npos);
+  EXPECT_EQ(Editor().Caption(), "Zerk.out");
+  EXPECT_TRUE(Editor().isVisible());
+  EXPECT_EQ(S().CurrentFileName, "pattern.raw");
+  EXPECT_TRUE(fs::exists(dir_.file("TRMX.DAT")));
+  EXPECT_TRUE(fs::exists(dir_.file("FIN")));
+
+  // The second run reads the deck afresh: a new title reaches the second listing.
+  std::string renamed = kNaClDeck;
+  renamed.replace(renamed.find("NACL FROM ITS SPACE GROUP"), 25, "ROCK SALT SECOND RUN     ");
+  WriteFile(dir_.file("Zerk.dat"), renamed);
+  dialog_->CmdZerk->click();
+  EXPECT_TRUE(seams_.prompts().empty());
+  const std::string second = EditorText();
+  EXPECT_NE(second.find("ROCK SALT SECOND RUN"), std::string::npos) << second;
+  EXPECT_EQ(second.find("NACL FROM ITS SPACE GROUP"), std::string::npos);
+  EXPECT_EQ(Editor().Caption(), "Zerk.out");
+}
+
+TEST_F(CalculatorDialog, MissingLibraryOrEntryEndsTheClickWithAMessage) {
+  struct Case {
+    const char* name;
+    const char* stage1Link;  // built library linked under the stage-1 name, "" for none
+    const char* stage2Link;
+    const char* expected;  // text the message must hold
+  };
+  const Case cases[] = {
+      {"no libraries", "", "", kStage1Library},
+      {"stage 2 missing", kStage1Library, "", kStage2Library},
+      {"stage 2 without its entry", kStage1Library, kStage1Library, kStage2Entry},
+  };
+  int folder = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh program folder per case: bindings are kept per library path for the whole run.
+    const std::string program = dir_.file("program" + std::to_string(++folder));
+    fs::create_directory(program);
+    seams_.programFolder = program;
+    if (*c.stage1Link) fs::create_symlink(kBuiltLibraries + c.stage1Link, program + "/" + kStage1Library);
+    if (*c.stage2Link) fs::create_symlink(kBuiltLibraries + c.stage2Link, program + "/" + kStage2Library);
+    WriteFile(dir_.file("Zerk.dat"), kNaClDeck);
+    seams_.messages.clear();
+    Editor().SetText("before");
+    Editor().SetCaption("Zerk.dat");
+    dialog_->CmdZerk->setEnabled(true);
+    dialog_->CmdZerk->click();
+    ASSERT_EQ(seams_.messages.size(), 1u);
+    EXPECT_NE(seams_.messages[0].prompt.find(c.expected), std::string::npos) << seams_.messages[0].prompt;
+    // Neither stage ran, and the editor and dialog are as they were.
+    EXPECT_FALSE(fs::exists(dir_.file("TRMX.DAT")));
+    EXPECT_FALSE(fs::exists(dir_.file("Zerk.out")));
+    EXPECT_EQ(EditorText(), "before");
+    EXPECT_EQ(Editor().Caption(), "Zerk.dat");
+    EXPECT_TRUE(dialog_->CmdZerk->isEnabled());
+  }
+}
+
+TEST_F(CalculatorDialog, MenuOpensOneDialogAndBringsItForwardUnchanged) {
+  dialog_.reset();  // the fixture's dialog would be found as the open one
+  RegisterCalculatorDialog();
+  QWidget* first = ShowWindow("frmZERK");
+  auto* dialog = qobject_cast<frmZERK*>(first);
+  ASSERT_NE(dialog, nullptr);
+  dialog->CmdEditZerk->click();  // no deck: message, then Start is enabled
+  EXPECT_EQ(ShowWindow("frmZERK"), first);
+  EXPECT_TRUE(dialog->CmdZerk->isEnabled());
+  delete first;
+}
+
+}  // namespace
+}  // namespace kestrel::lattice
