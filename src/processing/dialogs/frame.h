@@ -38,6 +38,12 @@ std::optional<double> TextValue(std::string_view text);
 // The value of a box rounded half to even to a 16-bit count; nullopt beyond that range.
 std::optional<int16_t> BoxCount(const QComboBox* box);
 
+// Refusals of typed Savitzky-Golay settings that no 16-bit count can hold.
+inline constexpr const char* kMsgSavgolPointsRange =
+    "The number of points must be a whole number from 3 to 105.";
+inline constexpr const char* kMsgSavgolOrderRange =
+    "The polynomial order must be a whole number from 0 to 10.";
+
 // Which source table a dialog follows.
 enum class SourceKind { Smoothing, Noise, Background, Alpha2, Derivative, Peak };
 

@@ -20,9 +20,7 @@ constexpr FrameSpec kSpec = {"FrmDeriv",       "Derivative ",    SourceKind::Der
                              kMsgDerivRefusal, &State::YYD,      &State::YYD,
                              &State::DerivExists, -1,            "YYD"};
 
-// Typed values that no 16-bit count can hold.
-constexpr const char* kMsgPointsRange = "The number of points must be a whole number from 3 to 105.";
-constexpr const char* kMsgOrderRange = "The polynomial order must be a whole number from 0 to 10.";
+// A typed derivative order beyond the polynomial order.
 constexpr const char* kMsgDerivRange = "The derivative order must be a whole number from 0 to the polynomial order.";
 
 // A count of a text, rounded half to even; nullopt beyond the 16-bit range.
@@ -107,12 +105,12 @@ void FrmDeriv::CmbOrder_Click() {
 void FrmDeriv::cmdDeriv_Click() {
   const std::optional<int16_t> points = BoxCount(CmbPoint);
   if (!points) {
-    platform::MsgBox(kMsgPointsRange, platform::vbOKOnly);
+    platform::MsgBox(kMsgSavgolPointsRange, platform::vbOKOnly);
     return;
   }
   const std::optional<int16_t> order = BoxCount(CmbOrder);
   if (!order) {
-    platform::MsgBox(kMsgOrderRange, platform::vbOKOnly);
+    platform::MsgBox(kMsgSavgolOrderRange, platform::vbOKOnly);
     return;
   }
   const std::optional<int16_t> deriv = BoxCount(CmbDeriv);

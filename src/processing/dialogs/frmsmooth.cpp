@@ -20,10 +20,6 @@ constexpr FrameSpec kSpec = {"FrmSmooth",         "Savitzky",         SourceKind
                              &State::YYS,         &State::YYS,        &State::SmoothedExists,
                              1,                   "YYS"};
 
-// Typed values that no 16-bit count can hold.
-constexpr const char* kMsgPointsRange = "The number of points must be a whole number from 3 to 105.";
-constexpr const char* kMsgOrderRange = "The polynomial order must be a whole number from 0 to 10.";
-
 }  // namespace
 
 FrmSmooth::FrmSmooth() : FrameDialog(kSpec) {
@@ -77,12 +73,12 @@ void FrmSmooth::CmbPoint_Click() {
 void FrmSmooth::cmdSmooth_Click() {
   const std::optional<int16_t> points = BoxCount(CmbPoint);
   if (!points) {
-    platform::MsgBox(kMsgPointsRange, platform::vbOKOnly);
+    platform::MsgBox(kMsgSavgolPointsRange, platform::vbOKOnly);
     return;
   }
   const std::optional<int16_t> order = BoxCount(CmbOrder);
   if (!order) {
-    platform::MsgBox(kMsgOrderRange, platform::vbOKOnly);
+    platform::MsgBox(kMsgSavgolOrderRange, platform::vbOKOnly);
     return;
   }
   State& s = S();
