@@ -86,6 +86,7 @@ bool AddPeaks(float x, float height) {
     s.PeakFWHM(k) = 0;
   }
   s.PeakCount = static_cast<int16_t>(n);
+  ++s.PeakGeneration;
   return true;
 }
 
@@ -95,6 +96,7 @@ bool RemovePeaks(int i) {
   if (i < 1 || i > n) return false;
   for (long j = i; j < n; ++j) moveEntry(s, j, j + 1);
   s.PeakCount = static_cast<int16_t>(n - 1);
+  ++s.PeakGeneration;
   return true;
 }
 

@@ -255,6 +255,7 @@ SearchStatus PeakSearch1(const Curve& source, int16_t pointCount, float intensit
   s.YMax = curveMax(source);
   const float threshold = intensityLimit * s.YMax;
   s.PeakCount = 0;
+  ++s.PeakGeneration;
   const long m = (pointCount - 1) / 2;
 
   // Running maximum of the window of 2m + 1 points centred on l.
@@ -337,6 +338,7 @@ SearchStatus PeakSearchZC(const Curve& source, Curve& result, int16_t pointCount
   const long P = pointCount;
 
   s.PeakCount = 0;
+  ++s.PeakGeneration;
   s.YMax = curveMax(source);
   const float threshold = intensityLimit * s.YMax;
 
@@ -411,6 +413,7 @@ SearchStatus PeakSearch2(const Curve& source, int16_t pointCount, float intensit
   const float derivThreshold = derivLimit * curveMax(d);
 
   s.PeakCount = 0;
+  ++s.PeakGeneration;
   if (!scanLobes(*src, d, (pointCount - 1) / 2, threshold, derivThreshold, false))
     return SearchStatus::Failed;
   for (long u = 1; u <= s.PeakCount; ++u) topCorrection(*src, u);
@@ -439,6 +442,7 @@ SearchStatus PeakSearch3(const Curve& source, float noiseFactor, float intensity
     src = srcCopy.get();
   }
   if (!SavgolSmooth(*src, y, 9, 2)) return SearchStatus::Failed;
+  ++s.PeakGeneration;
 
   const float top = curveMax(y);
   double sum = 0.0;

@@ -75,6 +75,7 @@ void ResetWorkspace() {
   s.FourierExists = false;
   s.PeaksValid = false;
   s.ShowHkl = false;
+  ++s.PeakGeneration;
   s.WaveLength = 0;
   s.PlotTag = "Yint";
   // The raw curve on the ordinary axis, drawn on a white ground.

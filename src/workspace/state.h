@@ -72,6 +72,9 @@ struct State {
   Array1<int16_t, kMaxPeaks> PeakMatched;
   Array1<std::string, kMaxPeaks> PeakLabel;
   int16_t PeakCount = 0;
+  // Generation of the peak list: every change of peak positions (a search, a hand edit, a
+  // calibration correction, an import) adds one, so a peak match can tell it is out of date.
+  uint64_t PeakGeneration = 0;
 
   // Fourier view: doubles, 1..FFTLength once a transform has been made.
   DynArray1<double> FourierAmp;
