@@ -38,9 +38,9 @@ MatchLists PeakMatch(std::span<const float> peakPos, const LineList& lines, floa
   std::vector<long> taken(static_cast<std::size_t>(n), 0);
   const long lineCount = lines.Complete ? lines.LineCount : 0;
   for (long i = 1; i <= lineCount; ++i) {
-    const float linePos = static_cast<float>(lines.LinePos(i));
+    const double linePos = lines.LinePos(i);
     for (long j = 0; j < n; ++j) {
-      const float diff = peakPos[static_cast<std::size_t>(j)] - linePos;
+      const float diff = static_cast<float>(peakPos[static_cast<std::size_t>(j)] - linePos);
       if (std::fabs(diff) <= tol && std::fabs(diff) < best[static_cast<std::size_t>(j)]) {
         best[static_cast<std::size_t>(j)] = std::fabs(diff);
         taken[static_cast<std::size_t>(j)] = i;
@@ -59,7 +59,7 @@ MatchLists PeakMatch(std::span<const float> peakPos, const LineList& lines, floa
     m.MatchK(j) = lines.LineK(i);
     m.MatchL(j) = lines.LineL(i);
     m.MatchPos(j) = static_cast<float>(lines.LinePos(i));
-    m.MatchDiff(j) = peakPos[static_cast<std::size_t>(j - 1)] - m.MatchPos(j);
+    m.MatchDiff(j) = static_cast<float>(peakPos[static_cast<std::size_t>(j - 1)] - lines.LinePos(i));
     m.PeakMatched(j) = 1;
     ++m.MatchCount;
     m.PeakLabel(j) = displayHkl ? " " + FormatMask(m.MatchH(j), "#0") + " " + FormatMask(m.MatchK(j), "#0") +

@@ -17,6 +17,7 @@
 #include <map>
 #include <utility>
 
+#include "lattice/dialogs/frmdhklr.h"
 #include "lattice/frmzerk.h"
 #include "platform/picturebox.h"
 #include "platform/seams.h"
@@ -208,6 +209,7 @@ FrmChart::FrmChart() {
   // The processing dialogs that the menus and the toolbar open by name.
   processing::RegisterProcessingDialogs();
   lattice::RegisterCalculatorDialog();
+  lattice::RegisterLatticeWindow();
 
   QFont font(QStringLiteral("Times New Roman"));
   font.setPointSizeF(10.5);

@@ -37,22 +37,24 @@ TEST(PeakMatchRule, EachPeakTakesTheNearestLineWithinTheTolerance) {
     float peak;
     float tolerance;
     const char* label;  // "*" unmatched
-    float diff;
+    double line;        // position of the line taken; 0 for none
   };
+  // The difference is formed from the peak and the line's position, then kept in single precision.
+  const float exact = static_cast<float>(22.5f - 22.206);
   const Case cases[] = {
-      {"within the default tolerance", 22.19f, 0.05f, " 1 0 0", 22.19f - 22.206f},
-      {"outside it", 31.70f, 0.05f, "*", 1.0f},
-      {"a tolerance of 2 takes a difference of 1.5", 23.706f, 2.0f, " 1 0 0", 23.706f - 22.206f},
-      {"nearest of two lines in reach", 35.0f, 5.0f, " 1 1 0", 35.0f - 31.607f},
-      {"a negative tolerance acts as its size", 22.25f, -0.1f, " 1 0 0", 22.25f - 22.206f},
-      {"a difference equal to the tolerance is taken", 22.5f, 22.5f - float(22.206), " 1 0 0", 22.5f - 22.206f},
-      {"zero tolerance takes an exact position only", 38.982f, 0.0f, " 1 1 1", 0.0f},
+      {"within the default tolerance", 22.19f, 0.05f, " 1 0 0", 22.206},
+      {"outside it", 31.70f, 0.05f, "*", 0},
+      {"a tolerance of 2 takes a difference of 1.5", 23.706f, 2.0f, " 1 0 0", 22.206},
+      {"nearest of two lines in reach", 35.0f, 5.0f, " 1 1 0", 31.607},
+      {"a negative tolerance acts as its size", 22.25f, -0.1f, " 1 0 0", 22.206},
+      {"a difference equal to the tolerance is taken", 22.5f, exact, " 1 0 0", 22.206},
+      {"zero tolerance takes no line off the exact position", 38.982f, 0.0f, "*", 0},
   };
   for (const Case& c : cases) {
     const std::vector<float> peaks = {c.peak};
     const MatchLists m = PeakMatch(peaks, kCubic, c.tolerance, true, 7);
     EXPECT_EQ(m.PeakLabel(1), c.label) << c.name;
-    EXPECT_FLOAT_EQ(m.MatchDiff(1), c.diff) << c.name;
+    EXPECT_EQ(m.MatchDiff(1), c.line == 0 ? 1.0f : static_cast<float>(c.peak - c.line)) << c.name;
     EXPECT_EQ(m.PeakMatched(1), std::string(c.label) == "*" ? 0 : 1) << c.name;
     EXPECT_EQ(m.MatchCount, m.PeakMatched(1)) << c.name;
     if (std::string(c.label) == "*") {
