@@ -31,15 +31,23 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 fs::path ResolveCaseless(const fs::path& dir, const std::string& name) {
   std::error_code ec;
   const fs::path exact = dir / name;
-  if (fs::exists(exact, ec)) return exact;
+  if (fs::is_regular_file(exact, ec)) return exact;
   std::vector<std::string> matches;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (SameIgnoringCase(entry, name)) matches.push_back(entry);
+    std::error_code typeError;
+    if (SameIgnoringCase(entry, name) && it->is_regular_file(typeError)) matches.push_back(entry);
   }
   if (matches.empty()) return exact;
   std::sort(matches.begin(), matches.end());
   return dir / matches.front();
+}
+
+std::optional<fs::path> FindCaseless(const fs::path& dir, const std::string& name) {
+  const fs::path found = ResolveCaseless(dir, name);
+  std::error_code ec;
+  if (!fs::is_regular_file(found, ec)) return std::nullopt;
+  return found;
 }
 
 fs::path ResolveInCurrentDir(const std::string& name) {
@@ -145,6 +153,13 @@ bool FormattedInput::Open(int unit, const std::string& name) {
     message_ = "file " + name + " not found";
     return false;
   }
+  // A card deck is a few hundred lines; a file of many megabytes is not one.
+  constexpr std::uintmax_t kMaxInputBytes = 64u << 20;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > kMaxInputBytes) {
+    message_ = "file " + name + " is too large";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     message_ = "file " + name + " cannot be opened";
@@ -164,15 +179,17 @@ void FormattedInput::OpenText(int unit, const std::string& text) {
   records_.clear();
   next_ = 0;
   message_.clear();
+  // A record ends at CR LF, LF or a lone CR, as the text editor reads lines.
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const bool lastLine = end == std::string::npos;
-    if (lastLine) end = text.size();
-    std::size_t stop = end;
-    if (!lastLine && stop > start && text[stop - 1] == '\r') --stop;
-    records_.push_back(text.substr(start, stop - start));
-    start = lastLine ? text.size() : end + 1;
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      records_.push_back(text.substr(start));
+      break;
+    }
+    records_.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
   }
   open_ = true;
 }

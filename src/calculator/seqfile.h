@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,21 @@ constexpr int kUnitIntermediate = 4;  // stage 1: "TRMX.DAT" out
 constexpr int kUnitListing = 6;       // stage 1: standard output; stage 2: "ZERK.OUT"
 constexpr int kUnitSideFile = 7;      // stage 2: "FIN"
 
-// The path under which `name` is found in `dir` when letter case is ignored: an exact match
-// first, else the first directory entry (in byte order) whose name equals it without regard
-// to case, else dir / name as given.
+// The calculator's files, spelled as both stages and the calculator dialog ask for them. Every
+// one of them looks a name up through ResolveCaseless, so that with several spellings on disk
+// the deck shown is the deck computed and the listing shown is the listing written.
+inline constexpr const char* kDeckFile = "ZERK.DAT";
+inline constexpr const char* kIntermediateFile = "TRMX.DAT";
+inline constexpr const char* kListingFile = "ZERK.OUT";
+inline constexpr const char* kStage1ListingFile = "ZERK1.OUT";  // stage 1's card echo and messages
+inline constexpr const char* kSideFile = "FIN";
+
+// The path under which `name` is found in `dir` when letter case is ignored: the ordinary file
+// of exactly that spelling first, else the first ordinary file of the folder (in byte order of
+// the names) whose name equals it without regard to case, else dir / name as given.
 std::filesystem::path ResolveCaseless(const std::filesystem::path& dir, const std::string& name);
+// The ordinary file ResolveCaseless finds, or nothing when there is none.
+std::optional<std::filesystem::path> FindCaseless(const std::filesystem::path& dir, const std::string& name);
 
 // ResolveCaseless in the process's current directory.
 std::filesystem::path ResolveInCurrentDir(const std::string& name);
@@ -78,8 +90,8 @@ class AtomicOutputFile {
 };
 
 // Formatted sequential input, status old: the whole file is read at Open and handed out one
-// record (line) at a time. A carriage return before the line feed is not part of the record;
-// a last line without line feed is a record when it holds anything.
+// record (line) at a time. A record ends at CR LF, LF or a lone CR (as the text editor reads
+// lines); a last line without line end is a record when it holds anything.
 class FormattedInput {
  public:
   // False when the file does not exist or cannot be read; message() then says why.

@@ -49,7 +49,9 @@ TEST(SequentialUnits, RecordSplitting) {
       {"CR LF line ends", "A\r\nB\r\n", {"A", "B"}},
       {"last line without line end", "A\nB", {"A", "B"}},
       {"empty line kept", "A\n\nB\n", {"A", "", "B"}},
-      {"CR inside a line stays", "A\rB\n", {"A\rB"}},
+      {"CR-only line ends, as the editor reads them", "A\rB\r", {"A", "B"}},
+      {"lone CR ends a line between LF lines", "A\rB\n", {"A", "B"}},
+      {"CR CR LF gives one empty line", "A\r\r\nB", {"A", "", "B"}},
       {"empty file", "", {}},
   };
   for (const Case& c : cases) {

@@ -514,3 +514,34 @@ TEST(ZerkDeck, JobAtTheLimitsIsWritten) {
 
 }  // namespace
 }  // namespace kestrel::calc::zerk
+
+namespace kestrel::calc::zerk {
+namespace {
+
+// A theta range outside 0 to 90 degrees, or a negative plot-step count, fails the job on its CO
+// card with a listing line; the next job is still written.
+TEST(ZerkDeck, ConditionsOutsideTheAngularRangeFailTheJob) {
+  struct Case {
+    const char* name;
+    std::string card;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"negative theta minimum", ConditionsCard("CU", "", "-10", "60"), " THETA MINIMUM  -10.00 OUTSIDE 0 TO 90 DEGREES"},
+      {"theta minimum of 90", ConditionsCard("CU", "", "90", "90"), " THETA MINIMUM   90.00 OUTSIDE 0 TO 90 DEGREES"},
+      {"negative plot steps", ConditionsCard("CU", "", "5", "60", " ", "-5"), " NUMBER OF PLOT STEPS   -5 IS NEGATIVE"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const DeckRun run = RunDeck(
+        dir, Deck(Join({{CellCard("5.0"), c.card, AtomCard("FE", "X", "0", "0", "0"), "EN"}, GoodJob()})));
+    EXPECT_TRUE(HasLines(run.listing, {c.line})) << c.name << Dump(run.listing);
+    EXPECT_TRUE(HasLines(run.listing, {"", " JOB     1 FAILED"})) << c.name;
+    ASSERT_TRUE(run.file.ok) << c.name;
+    EXPECT_EQ(ReadHeader(run.file.records[1]).cell[0], -1.0f) << c.name;
+    EXPECT_EQ(run.status.jobsWritten, 1) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::calc::zerk

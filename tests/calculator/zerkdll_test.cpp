@@ -115,13 +115,39 @@ TEST_F(ZerkLibrary, TruncatedDeckLeavesNoIntermediateFile) {
   const std::vector<std::string> cut(kPrimitiveDeck.begin(), kPrimitiveDeck.begin() + 6);
   testing::WriteFile(dir.path() / "ZERK.DAT", Deck(cut));
   entry_();
-  EXPECT_EQ(dir.Files(), std::vector<std::string>{"ZERK.DAT"});
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"ZERK.DAT", "ZERK1.OUT"}));
+  EXPECT_NE(testing::ReadFile(dir.path() / "ZERK1.OUT").find(" END OF CARD DECK INSIDE A JOB\r\n"), std::string::npos);
 }
 
-TEST_F(ZerkLibrary, MissingDeckReturnsAndLeavesNoFile) {
+TEST_F(ZerkLibrary, MissingDeckLeavesOnlyItsListingSayingWhy) {
   ScratchDir dir;
   entry_();
-  EXPECT_TRUE(dir.Files().empty());
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"ZERK1.OUT"});
+  EXPECT_NE(testing::ReadFile(dir.path() / "ZERK1.OUT").find(" CARD DECK ZERK.DAT CANNOT BE READ\r\n"), std::string::npos);
+}
+
+// The listing of stage 1 is a file beside the deck: a job without a CE card says so there.
+TEST_F(ZerkLibrary, ListingGoesToItsOwnFile) {
+  ScratchDir dir;
+  std::vector<std::string> noCell = kPrimitiveDeck;
+  noCell.erase(noCell.begin() + 1);
+  testing::WriteFile(dir.path() / "ZERK.DAT", Deck(noCell));
+  entry_();
+  const std::string listing = testing::ReadFile(dir.path() / "ZERK1.OUT");
+  EXPECT_NE(listing.find(" NO CELL CARD WAS FOUND\r\n"), std::string::npos);
+  EXPECT_NE(listing.find(" END OF  Z E R K\r\n"), std::string::npos);
+}
+
+// A deck saved with CR-only line ends (the editor reads such files) runs like any other.
+TEST_F(ZerkLibrary, DeckWithCarriageReturnLineEndsRuns) {
+  ScratchDir dir;
+  std::string deck;
+  for (const std::string& card : kPrimitiveDeck) deck += card + "\r";
+  testing::WriteFile(dir.path() / "ZERK.DAT", deck);
+  entry_();
+  const std::string listing = testing::ReadFile(dir.path() / "ZERK1.OUT");
+  EXPECT_EQ(listing.find("END OF CARD DECK"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" JOB     1 OK  \r\n"), std::string::npos);
 }
 
 }  // namespace

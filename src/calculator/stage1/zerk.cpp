@@ -31,8 +31,6 @@ namespace kestrel::calc::zerk {
 
 namespace {
 
-const char kDeckName[] = "ZERK.DAT";
-const char kIntermediateName[] = "TRMX.DAT";
 constexpr int kCardColumns = 80;
 constexpr float kFailedCell = -1.0f;
 
@@ -92,7 +90,7 @@ class Zerk {
   JobEnd AtomCard(const std::string& card, const CardReader& fields);
   JobEnd SymmetryCard(const std::string& card);
   void CellCard(const CardReader& fields);
-  void ConditionsCard(const std::string& card, const CardReader& fields);
+  JobEnd ConditionsCard(const std::string& card, const CardReader& fields);
   JobEnd SpaceGroupCard(const std::string& card);
   JobEnd EndOfJob();
   bool CellComplete() const;
@@ -117,12 +115,12 @@ ZerkStatus Zerk::Run() {
   try {
     // Open the intermediate file first so that an old file of another letter case is the one
     // replaced, then take the old file away: a call that stops early leaves none.
-    if (!trmx_.Open(kUnitIntermediate, kIntermediateName)) {
-      RemoveCaseless(kIntermediateName);
+    if (!trmx_.Open(kUnitIntermediate, kIntermediateFile)) {
+      RemoveCaseless(kIntermediateFile);
       throw DeckStop{" INTERMEDIATE FILE TRMX.DAT CANNOT BE WRITTEN"};
     }
-    if (!RemoveCaseless(kIntermediateName)) throw DeckStop{" OLD INTERMEDIATE FILE TRMX.DAT CANNOT BE REMOVED"};
-    if (!deck_.Open(kUnitDeck, kDeckName)) throw DeckStop{" CARD DECK ZERK.DAT CANNOT BE READ"};
+    if (!RemoveCaseless(kIntermediateFile)) throw DeckStop{" OLD INTERMEDIATE FILE TRMX.DAT CANNOT BE REMOVED"};
+    if (!deck_.Open(kUnitDeck, kDeckFile)) throw DeckStop{" CARD DECK ZERK.DAT CANNOT BE READ"};
     Pass1();
     deck_.Rewind();
     WriteRecord(RecordBuilder().Integer(njobs_));
@@ -215,7 +213,7 @@ JobEnd Zerk::Card(const std::string& card) {
   } else if (key == "SY") {
     return SymmetryCard(card);
   } else if (key == "CO") {
-    ConditionsCard(card, fields);
+    return ConditionsCard(card, fields);
   } else if (key == "SP") {
     return SpaceGroupCard(card);
   } else {
@@ -312,11 +310,21 @@ JobEnd Zerk::SymmetryCard(const std::string& card) {
   return JobEnd::Written;
 }
 
-void Zerk::ConditionsCard(const std::string& card, const CardReader& fields) {
+JobEnd Zerk::ConditionsCard(const std::string& card, const CardReader& fields) {
   const float wave = fields.Real(15, 7, 5);
   const float thmin = fields.Real(22, 5, 0);
   float thmax = fields.Real(27, 5, 0);
   const int nplot = fields.Integer(34, 2);
+  // A Bragg angle lies between 0 and 90 degrees; a lower limit outside them would make stage 2
+  // list and plot a range that no reflection can reach.
+  if (thmin < 0.0f || thmin >= 90.0f) {
+    Write("(' THETA MINIMUM',F8.2,' OUTSIDE 0 TO 90 DEGREES')", {thmin});
+    return JobEnd::FailedSkipping;
+  }
+  if (nplot < 0) {
+    Write("(' NUMBER OF PLOT STEPS',I5,' IS NEGATIVE')", {nplot});
+    return JobEnd::FailedSkipping;
+  }
   job_.ANODE = WordField(card, 11, 4);
   job_.WAVE = wave;
   job_.THMIN = thmin;
@@ -329,6 +337,7 @@ void Zerk::ConditionsCard(const std::string& card, const CardReader& fields) {
   if (thmax > 89.0f) thmax = 89.0f;
   if (thmax < thmin) thmax = thmin;
   job_.THMAX = thmax;
+  return JobEnd::Written;
 }
 
 JobEnd Zerk::SpaceGroupCard(const std::string& card) {

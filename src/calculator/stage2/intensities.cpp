@@ -13,8 +13,44 @@
 namespace kestrel::calc::trmx {
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
 constexpr float kE = 2.7182817f;
+
+float ScatteringFactor(const Kind& kind, float s2) {
+  if (kind.BNEUT != 0.0f) return kind.BNEUT;
+  return kind.SFA[0] * std::exp(-kind.SFB[0] * s2) + kind.SFA[1] * std::exp(-kind.SFB[1] * s2) +
+         kind.SFA[2] * std::exp(-kind.SFB[2] * s2) + kind.SFA[3] * std::exp(-kind.SFB[3] * s2) + kind.SFC +
+         kind.DELFR;
+}
+
+bool Finite(const ReflectionValues& v) {
+  for (double x : {static_cast<double>(v.theta), static_cast<double>(v.LP), v.A, v.B, v.SUMF, v.SUMF2,
+                   static_cast<double>(v.Aplus), static_cast<double>(v.Aminus), static_cast<double>(v.Bplus),
+                   static_cast<double>(v.Bminus), v.FSQ, static_cast<double>(v.INT)}) {
+    if (!std::isfinite(x)) return false;
+  }
+  return true;
+}
+
+// The atom whose scattering at s2 is not finite, else the one that scatters most (the one a
+// damaged temperature factor or occupancy has blown up).
+void FindCulprit(const JobBlock& job, float s2, NonFiniteFault& fault) {
+  double largest = -1.0;
+  for (std::size_t k = 0; k < job.kinds.size(); ++k) {
+    const Kind& kind = job.kinds[k];
+    const double f = std::fabs(static_cast<double>(ScatteringFactor(kind, s2)));
+    for (std::size_t n = 0; n < kind.atoms.size(); ++n) {
+      const Atom& atom = kind.atoms[n];
+      const double size = static_cast<double>(std::pow(kE, -atom.BTEMP * s2)) * std::fabs(atom.OCCUP * atom.FMULT) * f;
+      const bool blownUp = !std::isfinite(size);
+      if (blownUp || size > largest) {
+        largest = blownUp ? HUGE_VAL : size;
+        fault.kind = static_cast<int>(k) + 1;
+        fault.atom = static_cast<int>(n) + 1;
+        if (blownUp) return;
+      }
+    }
+  }
+}
 }  // namespace
 
 float PositionsInCell(const JobBlock& job) {
@@ -84,7 +120,7 @@ int Multiplicity(int ISYST, int LAUE, float h, float k, float l) {
 }
 
 StepResult ComputeIntensities(const JobBlock& job, const std::vector<Reflection>& table,
-                              std::vector<ReflectionValues>& values, float& IMAX) {
+                              std::vector<ReflectionValues>& values, float& IMAX, NonFiniteFault* fault) {
   std::vector<ReflectionValues> out(table.size());
   float imax = 0.0f;
   const float lambda = job.WAVE;
@@ -125,12 +161,7 @@ StepResult ComputeIntensities(const JobBlock& job, const std::vector<Reflection>
           if (job.ICENT != 1) SS += static_cast<double>(T * weight) * std::sin(phi);
         }
       }
-      float f = kind.BNEUT;
-      if (f == 0.0f) {
-        f = kind.SFA[0] * std::exp(-kind.SFB[0] * s2) + kind.SFA[1] * std::exp(-kind.SFB[1] * s2) +
-            kind.SFA[2] * std::exp(-kind.SFB[2] * s2) + kind.SFA[3] * std::exp(-kind.SFB[3] * s2) + kind.SFC +
-            kind.DELFR;
-      }
+      const float f = ScatteringFactor(kind, s2);
       A += SC * f;
       B += SS * f;
       SUMF += static_cast<double>(W * f);
@@ -161,6 +192,14 @@ StepResult ComputeIntensities(const JobBlock& job, const std::vector<Reflection>
       v.FSQ = A * A + B * B;
     }
     v.INT = static_cast<float>(v.LP * Mint * v.FSQ);
+    if (!Finite(v)) {
+      if (fault) {
+        *fault = NonFiniteFault{};
+        fault->reflection = j;
+        FindCulprit(job, s2, *fault);
+      }
+      return StepResult::NotFinite;
+    }
     if (v.INT > imax) imax = v.INT;
   }
   values = std::move(out);

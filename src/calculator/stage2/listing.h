@@ -4,10 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "calculator/fmtmask.h"
 #include "calculator/seqfile.h"
 #include "calculator/stage2/terramix.h"
 
 namespace kestrel::calc::trmx {
+
+// One formatted write statement of stage 2 to the listing or the side file.
+inline void Write(ListingSink& out, const char* mask, const std::vector<FItem>& items = {}) {
+  WriteFormatted(out, mask, items);
+}
 
 // The five 4-character words of the 20-character geometry name of IGEOM.
 std::vector<std::string> GeometryWords(int IGEOM);
@@ -21,8 +27,13 @@ struct ElectronSums {
 
 // Title section, written before generation.
 void WriteTitleSection(const JobBlock& job, ListingSink& listing);
-// Header sections after generation, with the statistic line of the side file.
-void WriteHeaderSections(const JobBlock& job, ListingSink& listing, ListingSink& fin);
+// Header sections after generation (cell, range, symmetry, conditions, cell content, scattering
+// factors, atom positions), with the statistic line of the side file. False, after a line
+// naming the atom card at fault, when the cell content is not a finite number.
+bool WriteHeaderSections(const JobBlock& job, ListingSink& listing, ListingSink& fin);
+// The lines that end a job whose reflection has no finite intensity.
+void WriteNotFinite(const JobBlock& job, const Reflection& reflection, const NonFiniteFault& fault,
+                    ListingSink& listing);
 // The equivalent-positions section.
 void EQUPOS(const JobBlock& job, ListingSink& listing);
 // The statistic line of the side file; undefined when no electron was counted.

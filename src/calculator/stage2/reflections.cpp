@@ -7,7 +7,6 @@ namespace kestrel::calc::trmx {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 // Candidates one generation may visit. A cell of at most 1000 reflections in range needs a few
 // ten thousand; a pathological cell (a huge axis with an empty θ range) ends with the
 // internal-consistency stop instead of holding the caller for hours.

@@ -8,10 +8,6 @@ namespace kestrel::calc::trmx {
 
 namespace {
 
-void Write(ListingSink& out, const char* mask, const std::vector<FItem>& items = {}) {
-  WriteFormatted(out, mask, items);
-}
-
 const char* const kGeometryNames[5] = {" DEBYE SCHERRER     ", "SPECIAL WITH LP=1   ", " NEUTRON DIFFRACTION",
                                        "     GUINIER CAMERA ", " GUINIER CAMERA     "};
 const char* const kLatticeNames[7] = {"PRIMITIVE   ", "BODY CENTRED", "RHOMBOHEDRAL", "FACE CENTRED",
@@ -131,7 +127,10 @@ void WriteStatisticLine(const ElectronSums& sums, bool xray, ListingSink& fin) {
   fin.Record(ListDirected({text, statistic}));
 }
 
-void WriteHeaderSections(const JobBlock& job, ListingSink& listing, ListingSink& fin) {
+namespace {
+
+// --- cell ---
+void WriteCellSection(const JobBlock& job, ListingSink& listing) {
   const float a = job.CELL[0], b = job.CELL[1], c = job.CELL[2], lambda = job.WAVE;
   switch (job.ISYST) {
     case 1:
@@ -161,6 +160,10 @@ void WriteHeaderSections(const JobBlock& job, ListingSink& listing, ListingSink&
             {a, b, c, job.CELL[3], job.CELL[4], job.CELL[5], lambda});
       break;
   }
+}
+
+// --- angular range and geometry ---
+void WriteRangeSection(const JobBlock& job, ListingSink& listing) {
   std::vector<FItem> range = {job.THMIN, job.THMAX};
   for (const std::string& word : GeometryWords(job.IGEOM)) range.emplace_back(word);
   Write(listing, "(/,' CALCULATION BETWEEN TL = ',F4.1,' AND TH =',F6.1,' DEGREES THETA  ',/,/,' DIFFRACTION GEOMETRY =',5A4)",
@@ -170,6 +173,10 @@ void WriteHeaderSections(const JobBlock& job, ListingSink& listing, ListingSink&
           "(/,2X,' DIAMETER',F9.4,' MM',/,2X,' ANGLE BETWEEN NORMAL TO PLANE OF SPECIMEN AND INCIDENT BEAM',F7.2,' DEG.',/,2X,' D-SPACING OF MONOCHROMATOR',F7.3,' ANGSTROM')",
           {CameraDiameter(job.IGEOM), kGuinierAngle, kMonochromatorD});
   }
+}
+
+// --- symmetry: space group, equivalent positions, Laue symmetry, centre, lattice ---
+void WriteSymmetrySection(const JobBlock& job, ListingSink& listing) {
   std::vector<FItem> group = {job.SGGIVEN != 0 ? "    " : " NOT"};
   for (const std::string& word : job.SGTEXT) group.emplace_back(word);
   Write(listing, "(/,' SPACE GROUP',A4,' GIVEN ON SPCGRP-CARD ',36A1)", group);
@@ -178,7 +185,10 @@ void WriteHeaderSections(const JobBlock& job, ListingSink& listing, ListingSink&
   Write(listing, "(/,' THERE IS ',A2,' SYMMETRY CENTRE AT THE ORIGIN')", {job.ICENT == 1 ? " A" : "NO"});
   const std::string lattice = LatticeName(job.ILATT);
   Write(listing, "(/,1X,3A4,' BRAVAIS LATTICE')", {lattice.substr(0, 4), lattice.substr(4, 4), lattice.substr(8, 4)});
+}
 
+// --- reflection conditions ---
+void WriteConditionsSection(const JobBlock& job, ListingSink& listing) {
   Write(listing, "(/,' CONDITIONS LIMITING POSSIBLE REFLECTIONS',/)");
   switch (job.ILATT) {
     case 1: Write(listing, "(' HKL  NONE')"); break;
@@ -204,7 +214,49 @@ void WriteHeaderSections(const JobBlock& job, ListingSink& listing, ListingSink&
   if (job.KH00 > 1) Write(listing, "(' HOO WITH H=',I1,'N ONLY')", {job.KH00});
   if (job.K0K0 > 1) Write(listing, "(' OKO WITH K=2N ONLY')");
   if (job.K00L > 1) Write(listing, "(' OOL WITH L=',I1,'N ONLY')", {job.K00L});
+}
 
+// The cell content of every atom and the electron sums, or the first atom whose numbers are not
+// finite (an occupancy far beyond any real one).
+struct CellContent {
+  ElectronSums sums;
+  const Kind* badKind = nullptr;
+  const Atom* badAtom = nullptr;
+};
+
+CellContent CountCellContent(const JobBlock& job) {
+  CellContent content;
+  const float positions = PositionsInCell(job);
+  const bool xray = job.IGEOM != 2;
+  for (const Kind& kind : job.kinds) {
+    const float nel = static_cast<float>(ElectronsOfKind(kind));
+    for (const Atom& atom : kind.atoms) {
+      const float total = atom.FMULT * positions * atom.OCCUP;
+      if (xray) {
+        const float w = atom.OCCUP * atom.FMULT * positions;
+        content.sums.S1 += w * nel;
+        content.sums.S3 += w * nel * nel;
+        content.sums.S2 += w * nel * nel * nel;
+      }
+      const ElectronSums& s = content.sums;
+      if (!std::isfinite(total) || !std::isfinite(s.S1) || !std::isfinite(s.S2) || !std::isfinite(s.S3)) {
+        content.badKind = &kind;
+        content.badAtom = &atom;
+        return content;
+      }
+    }
+  }
+  return content;
+}
+
+// The atom card at fault, with its values in a form that always fits.
+void WriteAtomAtFault(const Kind& kind, const Atom& atom, ListingSink& listing) {
+  listing.Record(ListDirected({" CHECK THE ATOM CARD OF " + kind.SYMBOL + atom.LABEL.substr(0, 2) + "  B=", atom.BTEMP,
+                               " OCCUP=", atom.OCCUP}));
+}
+
+// --- atoms in the unit cell ---
+void WriteCellContentSection(const JobBlock& job, ListingSink& listing) {
   const float positions = PositionsInCell(job);
   Write(listing, "(/,' NUMBER OF ATOMS IN UNIT CELL',/,/,' ELEMENT NUMBER*  0CCUP=  NTOTAL')");
   for (const Kind& kind : job.kinds) {
@@ -213,28 +265,22 @@ void WriteHeaderSections(const JobBlock& job, ListingSink& listing, ListingSink&
       Write(listing, "(2X,A4,A2,F7.1,'*',F7.3,'=',F8.3)", {kind.SYMBOL, atom.LABEL, count, atom.OCCUP, count * atom.OCCUP});
     }
   }
+}
 
+// --- scattering factors, dispersion, F(0,0,0) ---
+void WriteFactorSection(const JobBlock& job, const ElectronSums& sums, ListingSink& listing, ListingSink& fin) {
   const bool xray = job.IGEOM != 2;
-  ElectronSums sums;
   Write(listing, "(/,' SCATTERING FACTOR  COEFFICIENTS',/)");
   for (const Kind& kind : job.kinds) {
     if (!xray) {
       Write(listing, "(/,1X,A4,2X,' F=',F6.3,' CM-12',/)", {kind.SYMBOL, kind.BNEUT});
       continue;
     }
-    const int NEL = ElectronsOfKind(kind);
     Write(listing, "(1X,A4,9F9.5,/,5X,' NUMBER OF ELECTRONS=',I5,9X,'(CALCULATED USING ABOVE COEFFICIENTS)')",
           {kind.SYMBOL, kind.SFA[0], kind.SFB[0], kind.SFA[1], kind.SFB[1], kind.SFA[2], kind.SFB[2], kind.SFA[3],
-           kind.SFB[3], kind.SFC, NEL});
+           kind.SFB[3], kind.SFC, ElectronsOfKind(kind)});
     Write(listing, "(6X,'DELFR=',F7.3,2X,'DELFI=',F7.3,5X,' (ANOMALOUS DISPERSION CORRECTION TERMS)',/)",
           {kind.DELFR, kind.DELFI});
-    const float nel = static_cast<float>(NEL);
-    for (const Atom& atom : kind.atoms) {
-      const float w = atom.OCCUP * atom.FMULT * positions;
-      sums.S1 += w * nel;
-      sums.S3 += w * nel * nel;
-      sums.S2 += w * nel * nel * nel;
-    }
   }
   WriteStatisticLine(sums, xray, fin);
   Write(listing, job.ANOM == 0.0f ? "(/,' NO CORRECTION FOR ANOMALOUS DISPERSION WILL BE MADE')"
@@ -244,6 +290,10 @@ void WriteHeaderSections(const JobBlock& job, ListingSink& listing, ListingSink&
     const int F000 = std::isfinite(rounded) && std::fabs(rounded) < 2.0e9f ? static_cast<int>(rounded) : 0;
     Write(listing, "(/,' NUMBER OF ELECTRONS IN UNIT CELL   F(0,0,0)=',I8)", {F000});
   }
+}
+
+// --- atom positions ---
+void WritePositionSection(const JobBlock& job, ListingSink& listing) {
   Write(listing, "(/,' ATOM  POSITIONS',/,/,' ELEMENT   X/A     ',' Y/B      Z/C    FMULT   OCCUP   BTEMP')");
   for (const Kind& kind : job.kinds) {
     std::vector<FItem> items;
@@ -252,6 +302,39 @@ void WriteHeaderSections(const JobBlock& job, ListingSink& listing, ListingSink&
     }
     Write(listing, "(1X,A4,A2,3F9.6,F7.4,F8.4,F7.3)", items);
   }
+}
+
+}  // namespace
+
+bool WriteHeaderSections(const JobBlock& job, ListingSink& listing, ListingSink& fin) {
+  WriteCellSection(job, listing);
+  WriteRangeSection(job, listing);
+  WriteSymmetrySection(job, listing);
+  WriteConditionsSection(job, listing);
+  const CellContent content = CountCellContent(job);
+  if (content.badAtom) {
+    Write(listing, "(/,' THE CONTENT OF THE UNIT CELL IS NOT A FINITE NUMBER')");
+    WriteAtomAtFault(*content.badKind, *content.badAtom, listing);
+    Write(listing, "(' GO TO NEXT JOB ',/,/)");
+    return false;
+  }
+  WriteCellContentSection(job, listing);
+  WriteFactorSection(job, content.sums, listing, fin);
+  WritePositionSection(job, listing);
+  return true;
+}
+
+void WriteNotFinite(const JobBlock& job, const Reflection& reflection, const NonFiniteFault& fault,
+                    ListingSink& listing) {
+  Write(listing, "(/,' REFLECTION',3I4,' HAS NO FINITE INTENSITY')",
+        {static_cast<int>(reflection.h), static_cast<int>(reflection.k), static_cast<int>(reflection.l)});
+  if (fault.kind >= 1 && fault.kind <= static_cast<int>(job.kinds.size())) {
+    const Kind& kind = job.kinds[static_cast<std::size_t>(fault.kind - 1)];
+    if (fault.atom >= 1 && fault.atom <= static_cast<int>(kind.atoms.size())) {
+      WriteAtomAtFault(kind, kind.atoms[static_cast<std::size_t>(fault.atom - 1)], listing);
+    }
+  }
+  Write(listing, "(' GO TO NEXT JOB ',/,/)");
 }
 
 }  // namespace kestrel::calc::trmx

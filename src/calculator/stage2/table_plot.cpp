@@ -9,12 +9,7 @@ namespace kestrel::calc::trmx {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr int kPageLines = 60;
-
-void Write(ListingSink& out, const char* mask, const std::vector<FItem>& items = {}) {
-  WriteFormatted(out, mask, items);
-}
 
 // A whole-valued real index or multiplicity as an integer (bounded by the generation limits).
 int Whole(float value) {
@@ -67,9 +62,12 @@ void WriteTable(const JobBlock& job, const std::vector<Reflection>& table, const
     const float inverseDSquared = 1.0f / (d * d);
     const float position = guinier ? v.theta * diameter / 28.64789f : 2.0f * v.theta;
     const double scaled = IMAX > 0.0f ? static_cast<double>(v.INT) * 1000.0 / static_cast<double>(IMAX) : 0.0;
-    const double Aprime = anomalous ? static_cast<double>(v.Aplus) + 0.000001 : v.A + 0.000001;
+    // Layouts 0 and 1 list A (computed with f0 + f') beside B+ and |F+| when dispersion is
+    // on; their phase angle is that of B' over A'.
+    const double Aprime = v.A + 0.000001;
     const double Bprime = anomalous ? static_cast<double>(v.Bplus) : v.B;
-    const double F = anomalous ? std::sqrt(Bprime * Bprime + Aprime * Aprime) : std::sqrt(v.FSQ);
+    const double Aplus = static_cast<double>(v.Aplus) + 0.000001;
+    const double F = anomalous ? std::sqrt(Bprime * Bprime + Aplus * Aplus) : std::sqrt(v.FSQ);
     const double PHA = Degrees(Bprime, Aprime);
     switch (job.LMODE) {
       case 0:

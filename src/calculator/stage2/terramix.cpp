@@ -5,18 +5,15 @@
 // listing; the listing always ends with the end banner.
 #include "calculator/stage2/terramix.h"
 
+#include <cmath>
 #include <exception>
 
-#include "calculator/fmtmask.h"
 #include "calculator/stage2/listing.h"
 
 namespace kestrel::calc::trmx {
 
 namespace {
 
-const char kIntermediateName[] = "TRMX.DAT";
-const char kListingName[] = "ZERK.OUT";
-const char kSideFileName[] = "FIN";
 
 const char kBadLuck[] =
     "(/,' * BAD LUCK *',/,' ONLY ONE (OR NO) REFLECTION FALLS IN THE THETA RANGE SPECIFIED',/,' NO POWDER PATTERN WILL BE CALCULATED')";
@@ -26,6 +23,15 @@ const char kVeryBad[] = "(/,' SOMETHING VERY BAD HAPPENED. CALL THE AUTHORS PLEA
 struct FileStop {
   std::string listingLine;
 };
+
+// Plot steps of the CO card (two columns), and the largest translation an SY card can write.
+constexpr int kMaxPlotSteps = 99;
+constexpr float kMaxTranslation = 10.0f;
+
+// A value outside what stage 1 writes: the file is damaged, and nothing of it is computed.
+void Require(bool ok, const char* name) {
+  if (!ok) throw FileStop{std::string(" VALUE OF ") + name + " IN INTERMEDIATE FILE TRMX.DAT IS DAMAGED"};
+}
 
 class Reader {
  public:
@@ -50,10 +56,6 @@ class Reader {
   UnformattedInput& input_;
 };
 
-void Write(ListingSink& out, const char* mask, const std::vector<FItem>& items = {}) {
-  WriteFormatted(out, mask, items);
-}
-
 // Reads R1; false for a job that stage 1 marked as failed.
 bool ReadHeader(Reader& reader, JobBlock& job) {
   const std::vector<std::uint8_t> data = reader.Next();
@@ -66,7 +68,14 @@ bool ReadHeader(Reader& reader, JobBlock& job) {
   job.ANODE = c.Word();
   job.GEOTXT = c.Word();
   Reader::CheckShort(c);
-  return job.CELL[0] > 0.0f;
+  if (!(job.CELL[0] > 0.0f)) return false;
+  // A written job: the cell and wavelength as stage 1 can write them.
+  for (std::size_t i = 0; i < 3; ++i) Require(std::isfinite(job.CELL[i]) && job.CELL[i] >= 0.0f, "CELL");
+  for (std::size_t i = 3; i < 6; ++i) {
+    Require(std::isfinite(job.CELL[i]) && job.CELL[i] >= 0.0f && job.CELL[i] < 180.0f, "CELL");
+  }
+  Require(std::isfinite(job.WAVE) && job.WAVE > 0.0f, "WAVE");
+  return true;
 }
 
 void ReadControl(Reader& reader, JobBlock& job) {
@@ -93,6 +102,19 @@ void ReadControl(Reader& reader, JobBlock& job) {
   job.K0KL = c.Integer();
   job.LAUE = c.Integer();
   Reader::CheckShort(c);
+  // The ranges stage 1 writes; the limits on operators, kinds and atoms have their own messages.
+  Require(job.ISYST >= 1 && job.ISYST <= 7, "ISYST");
+  Require(job.ICENT == 0 || job.ICENT == 1, "ICENT");
+  Require(job.ILATT >= 1 && job.ILATT <= 7, "ILATT");
+  Require(job.NSYM >= 1, "NSYM");
+  Require(job.THMIN >= 0.0f && job.THMIN < 90.0f, "THMIN");
+  Require(job.THMAX >= job.THMIN && job.THMAX <= 90.0f, "THMAX");
+  Require(job.LMODE >= 0 && job.LMODE <= 3, "LMODE");
+  Require(job.NPLOT >= 0 && job.NPLOT <= kMaxPlotSteps, "NPLOT");
+  Require(job.ANOM == 0.0f || job.ANOM == 1.0f, "ANOM");
+  Require(job.IGEOM >= 0 && job.IGEOM <= 4, "IGEOM");
+  Require(job.NKIND >= 1, "NKIND");
+  for (int n : job.NATOM) Require(n >= 0, "NATOM");
 }
 
 void ReadOperators(Reader& reader, JobBlock& job) {
@@ -102,7 +124,11 @@ void ReadOperators(Reader& reader, JobBlock& job) {
   for (Operator& op : job.ops) {
     for (std::size_t i = 0; i < 3; ++i) {
       op.trn[i] = c.Real();
-      for (std::size_t j = 0; j < 3; ++j) op.rot[i][j] = c.Real();
+      Require(std::isfinite(op.trn[i]) && std::fabs(op.trn[i]) <= kMaxTranslation, "TRN");
+      for (std::size_t j = 0; j < 3; ++j) {
+        op.rot[i][j] = c.Real();
+        Require(op.rot[i][j] == -1.0f || op.rot[i][j] == 0.0f || op.rot[i][j] == 1.0f, "ROT");
+      }
     }
   }
   Reader::CheckShort(c);
@@ -115,6 +141,7 @@ void ReadKind(Reader& reader, Kind& kind, int atoms) {
     kind.DELFR = c.Real();
     kind.DELFI = c.Real();
     Reader::CheckShort(c);
+    Require(std::isfinite(kind.DELFR) && std::isfinite(kind.DELFI), "DELFR");
   }
   {
     const std::vector<std::uint8_t> data = reader.Next();
@@ -127,6 +154,8 @@ void ReadKind(Reader& reader, Kind& kind, int atoms) {
     kind.SFC = c.Real();
     kind.BNEUT = c.Real();
     Reader::CheckShort(c);
+    for (std::size_t i = 0; i < 4; ++i) Require(std::isfinite(kind.SFA[i]) && std::isfinite(kind.SFB[i]), "SFA");
+    Require(std::isfinite(kind.SFC) && std::isfinite(kind.BNEUT), "SFC");
   }
   const std::vector<std::uint8_t> data = reader.Next();
   RecordCursor c(data);
@@ -141,6 +170,9 @@ void ReadKind(Reader& reader, Kind& kind, int atoms) {
     atom.OCCUP = c.Real();
     atom.BTEMP = c.Real();
     kind.SYMBOL = atom.SYMBOL;
+    Require(std::isfinite(atom.x) && std::isfinite(atom.y) && std::isfinite(atom.z), "X");
+    Require(atom.FMULT > 0.0f && atom.FMULT <= 1.0f, "FMULT");
+    Require(std::isfinite(atom.OCCUP) && std::isfinite(atom.BTEMP), "OCCUP");
   }
   Reader::CheckShort(c);
 }
@@ -195,9 +227,10 @@ void Terramix::Job(int number) {
     return;
   }
   ReadControl(reader_, job_);
-  const int kinds = job_.NKIND > 0 ? job_.NKIND : 0;
-  auto skip = [&](int records) {
-    for (int i = 0; i < records; ++i) reader_.Next();
+  const int kinds = job_.NKIND;
+  // The counts come from the file: skipping is done in 64 bits and ends at the file's end.
+  auto skip = [&](long long records) {
+    for (long long i = 0; i < records; ++i) reader_.Next();
   };
   if (job_.NSYM > kMaxOperators || job_.NKIND > kMaxKinds) {
     if (job_.NSYM > kMaxOperators) {
@@ -205,7 +238,7 @@ void Terramix::Job(int number) {
     } else {
       Write(listing_, "(' NUMBER OF ATOM KINDS=',I5,' TOO LARGE')", {job_.NKIND});
     }
-    skip(1 + 3 * kinds);
+    skip(1 + 3 * static_cast<long long>(kinds));
     return;
   }
   ReadOperators(reader_, job_);
@@ -213,7 +246,7 @@ void Terramix::Job(int number) {
     const int atoms = job_.NATOM[static_cast<std::size_t>(k)];
     if (atoms > kMaxAtoms) {
       Write(listing_, "(' NUMBER OF ATOMS OF ONE KIND=',I5,' TOO LARGE')", {atoms});
-      skip(3 * (kinds - k));
+      skip(3 * static_cast<long long>(kinds - k));
       return;
     }
     Kind kind;
@@ -243,7 +276,7 @@ void Terramix::RunJob() {
     Write(listing_,
           "(/,' *OVERFLOW*',/,' NUMBER OF REFLECTIONS IS GREATER THAN',I5,/,' *** UPPER THETA LIMIT *** IS REDUCED FROM',F6.2,' TO ',F5.2,/)",
           {kMaxReflections, job_.THMAX, reduced});
-    if (!(reduced > job_.THMIN)) {
+    if (!(reduced > job_.THMIN) || !(reduced < job_.THMAX)) {
       Write(listing_, kBadLuck);
       return;
     }
@@ -253,7 +286,7 @@ void Terramix::RunJob() {
       return;
     }
   }
-  WriteHeaderSections(job_, listing_, fin_);
+  if (!WriteHeaderSections(job_, listing_, fin_)) return;
   if (table.size() < 2) {
     Write(listing_, kBadLuck);
     return;
@@ -261,7 +294,13 @@ void Terramix::RunJob() {
   SortReflections(table);
   std::vector<ReflectionValues> values;
   float IMAX = 0.0f;
-  if (ComputeIntensities(job_, table, values, IMAX) != StepResult::Done) {
+  NonFiniteFault fault;
+  const StepResult result = ComputeIntensities(job_, table, values, IMAX, &fault);
+  if (result == StepResult::NotFinite) {
+    WriteNotFinite(job_, table[fault.reflection], fault, listing_);
+    return;
+  }
+  if (result != StepResult::Done) {
     Write(listing_, kVeryBad);
     return;
   }
@@ -278,14 +317,14 @@ TerramixStatus RunJobs(UnformattedInput& input, ListingSink& listing, ListingSin
 TerramixStatus RunTerramix() {
   TerramixStatus status;
   UnformattedInput input;
-  const bool haveInput = input.Open(kUnitDeck, kIntermediateName);
+  const bool haveInput = input.Open(kUnitDeck, kIntermediateFile);
   FormattedOutput listing;
-  if (!listing.Open(kUnitListing, kListingName)) {
+  if (!listing.Open(kUnitListing, kListingFile)) {
     status.problem = listing.message();
     return status;
   }
   FormattedOutput fin;
-  const bool haveFin = fin.Open(kUnitSideFile, kSideFileName);
+  const bool haveFin = fin.Open(kUnitSideFile, kSideFile);
   RecordCollector discard;
   ListingSink& finSink = haveFin ? static_cast<ListingSink&>(fin) : discard;
   if (!haveInput) {

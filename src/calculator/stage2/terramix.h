@@ -103,7 +103,20 @@ struct ReflectionValues {
   float INT = 0;
 };
 
-enum class StepResult { Done, Overflow, Stop };
+// Stop: a combination the intermediate file of stage 1 never holds; NotFinite: a reflection
+// whose structure factor or intensity is not a finite number.
+enum class StepResult { Done, Overflow, Stop, NotFinite };
+
+// 2π, the one constant of the phase angles and of degrees to radians.
+inline constexpr double kTwoPi = 6.283185307179586;
+
+// The reflection whose values are not finite, and the atom whose scattering is largest or not
+// finite there (kind and atom 1-based; 0 when no atom stands out).
+struct NonFiniteFault {
+  std::size_t reflection = 0;  // 0-based position in the sorted table
+  int kind = 0;
+  int atom = 0;
+};
 
 // Cell terms from the job block; false when they cannot be formed (a cell or wavelength that
 // stage 1 never writes).
@@ -121,9 +134,12 @@ float LorentzPolarisation(int IGEOM, float s, float theta, float P);
 // Multiplicity of a reflection, or -1 for an index pattern the rules do not expect.
 int Multiplicity(int ISYST, int LAUE, float h, float k, float l);
 // θ, LP, multiplicity, structure factor and intensity of every reflection; IMAX the largest
-// intensity. Stop for sin²θ outside (0, 1) or an index pattern the rules do not expect.
+// intensity. Stop for sin²θ outside (0, 1) or an index pattern the rules do not expect;
+// NotFinite (with `fault` filled when given) for the first reflection whose structure factor,
+// sums or intensity are not finite numbers.
 StepResult ComputeIntensities(const JobBlock& job, const std::vector<Reflection>& table,
-                              std::vector<ReflectionValues>& values, float& IMAX);
+                              std::vector<ReflectionValues>& values, float& IMAX,
+                              NonFiniteFault* fault = nullptr);
 
 // Centre factor × centring factor × NSYM.
 float PositionsInCell(const JobBlock& job);
