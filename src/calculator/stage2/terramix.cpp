@@ -27,6 +27,7 @@ struct FileStop {
 // Plot steps of the CO card (two columns), and the largest translation an SY card can write.
 constexpr int kMaxPlotSteps = 99;
 constexpr float kMaxTranslation = 10.0f;
+constexpr float kMaxRotation = 9.0f;  // whole coefficients; symmetry cards give -1, 0 or 1
 
 // A value outside what stage 1 writes: the file is damaged, and nothing of it is computed.
 void Require(bool ok, const char* name) {
@@ -69,12 +70,10 @@ bool ReadHeader(Reader& reader, JobBlock& job) {
   job.GEOTXT = c.Word();
   Reader::CheckShort(c);
   if (!(job.CELL[0] > 0.0f)) return false;
-  // A written job: the cell and wavelength as stage 1 can write them.
-  for (std::size_t i = 0; i < 3; ++i) Require(std::isfinite(job.CELL[i]) && job.CELL[i] >= 0.0f, "CELL");
-  for (std::size_t i = 3; i < 6; ++i) {
-    Require(std::isfinite(job.CELL[i]) && job.CELL[i] >= 0.0f && job.CELL[i] < 180.0f, "CELL");
-  }
-  Require(std::isfinite(job.WAVE) && job.WAVE > 0.0f, "WAVE");
+  // A written job: the cell and wavelength as stage 1 can write them (the set-up refuses a
+  // cell that its crystal system cannot use).
+  for (float value : job.CELL) Require(std::isfinite(value), "CELL");
+  Require(std::isfinite(job.WAVE) && job.WAVE >= 0.02f, "WAVE");
   return true;
 }
 
@@ -127,7 +126,7 @@ void ReadOperators(Reader& reader, JobBlock& job) {
       Require(std::isfinite(op.trn[i]) && std::fabs(op.trn[i]) <= kMaxTranslation, "TRN");
       for (std::size_t j = 0; j < 3; ++j) {
         op.rot[i][j] = c.Real();
-        Require(op.rot[i][j] == -1.0f || op.rot[i][j] == 0.0f || op.rot[i][j] == 1.0f, "ROT");
+        Require(std::fabs(op.rot[i][j]) <= kMaxRotation && op.rot[i][j] == std::trunc(op.rot[i][j]), "ROT");
       }
     }
   }
