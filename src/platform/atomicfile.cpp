@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 WriteStatus failure(int error, const std::string& what) {
   WriteStatus s;
-  s.outcome = (error == ENOSPC || error == EDQUOT) ? WriteOutcome::DiskFull : WriteOutcome::Failed;
+  s.outcome = (error == ENOSPC || error == EDQUOT || error == EFBIG) ? WriteOutcome::DiskFull : WriteOutcome::Failed;
   s.detail = what + ": " + std::strerror(error);
   return s;
 }
@@ -65,8 +65,8 @@ mode_t currentUmask() {
   return mask;
 }
 
-// The target cannot get a neighbour: truncate and write it in place.
-WriteStatus writeDirect(const std::string& target, std::string_view bytes) {
+// A device or a pipe: written to as it stands.
+WriteStatus writeDevice(const std::string& target, std::string_view bytes) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return failure(errno, "open " + target);
   int error = writeAll(fd, bytes);
@@ -76,7 +76,48 @@ WriteStatus writeDirect(const std::string& target, std::string_view bytes) {
   return {};
 }
 
+// Makes the file hold at least `length` bytes of allocated room without changing what it
+// holds: allocated blocks where the file system can, else zeros written past the old end.
+int reserve(int fd, off_t oldLength, off_t length) {
+  if (length == 0) return 0;
+  if (::fallocate(fd, 0, 0, length) == 0) return 0;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  if (length <= oldLength) return 0;
+  if (::lseek(fd, oldLength, SEEK_SET) < 0) return errno;
+  const std::string zeros(static_cast<std::size_t>(length - oldLength), '\0');
+  return writeAll(fd, zeros);
+}
+
 }  // namespace
+
+WriteStatus OverwriteInPlace(const std::string& target, std::string_view bytes) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return failure(errno, "open " + target);
+  struct stat before {};
+  if (::fstat(fd, &before) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return failure(error, "open " + target);
+  }
+  const off_t length = static_cast<off_t>(bytes.size());
+  int error = reserve(fd, before.st_size, length);
+  if (error != 0) {
+    // Nothing of the old content has been touched; give back what the attempt added.
+    struct stat after {};
+    if (::fstat(fd, &after) == 0 && after.st_size != before.st_size) {
+      [[maybe_unused]] const int ignored = ::ftruncate(fd, before.st_size);
+    }
+    ::close(fd);
+    return failure(error, "reserve room for " + target);
+  }
+  if (::lseek(fd, 0, SEEK_SET) < 0) error = errno;
+  if (error == 0) error = writeAll(fd, bytes);
+  if (error == 0 && ::ftruncate(fd, length) != 0) error = errno;
+  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) return failure(error, "write " + target);
+  return {};
+}
 
 WriteStatus AtomicWrite(const std::string& path, std::string_view bytes) {
   if (path.empty()) return failure(ENOENT, "empty file name");
@@ -93,7 +134,7 @@ WriteStatus AtomicWrite(const std::string& path, std::string_view bytes) {
   const bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
   if (targetExists && S_ISDIR(targetStat.st_mode)) return failure(EISDIR, target);
   // A device or pipe is written to, never replaced by a regular file.
-  if (targetExists && !S_ISREG(targetStat.st_mode)) return writeDirect(target, bytes);
+  if (targetExists && !S_ISREG(targetStat.st_mode)) return writeDevice(target, bytes);
   // A file its owner made read-only is not replaced behind its back.
   if (targetExists && ::access(target.c_str(), W_OK) != 0) return failure(errno, "write " + target);
 
@@ -101,7 +142,7 @@ WriteStatus AtomicWrite(const std::string& path, std::string_view bytes) {
   const int fd = ::mkstemp(tempName.data());
   if (fd < 0) {
     const int tempError = errno;
-    if (targetExists && ::access(target.c_str(), W_OK) == 0) return writeDirect(target, bytes);
+    if (targetExists && ::access(target.c_str(), W_OK) == 0) return OverwriteInPlace(target, bytes);
     return failure(tempError, "create a temporary file beside " + target);
   }
 

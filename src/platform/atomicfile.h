@@ -24,8 +24,14 @@ struct WriteStatus {
 // stays. A replaced file keeps its permission bits (and its owner where that may be kept); a new
 // one gets the usual ones (umask). A target that may not be written is not replaced.
 // When no temporary file can be made in that folder but the target exists and is writable,
-// the target is truncated and written directly; so is a target that is not a regular file
-// (a device or a pipe).
+// the target is overwritten in place (OverwriteInPlace); a target that is not a regular file
+// (a device or a pipe) is written directly.
 WriteStatus AtomicWrite(const std::string& path, std::string_view bytes);
+
+// Replaces the content of an existing regular file in place without risking it on a full
+// disk: first the room for the new content is reserved (the file is allocated to the new
+// length without being cut; if that fails, the file is as it was), then the bytes are written
+// over the old ones and the file is cut to their length.
+WriteStatus OverwriteInPlace(const std::string& path, std::string_view bytes);
 
 }  // namespace kestrel::platform

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +153,62 @@ TEST(AtomicWrite, FullDeviceReportsDiskFull) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   EXPECT_EQ(AtomicWrite("/dev/full", "bytes").outcome, WriteOutcome::DiskFull);
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// The in-place path (no temporary file can be made beside the target) under a file-size limit,
+// which fails writes past it as a full disk does: the new content does not fit, so the old file
+// must stay whole; content that fits replaces the old one exactly, shorter or longer.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(OverwriteInPlace, ContentThatDoesNotFitLeavesTheOldFileWhole) {
+  TempDir dir;
+  const std::string target = dir.file("allhkl.txt");
+  const std::string old(8192, 'o');
+  spit(target, old);
+  platform::WriteStatus status;
+  {
+    FileSizeLimit limit(16384);
+    status = platform::OverwriteInPlace(target, std::string(40000, 'n'));
+  }
+  EXPECT_EQ(status.outcome, WriteOutcome::DiskFull) << status.detail;
+  EXPECT_EQ(slurp(target), old);
+}
+
+TEST(OverwriteInPlace, ContentThatFitsReplacesTheOldExactly) {
+  struct Case {
+    const char* name;
+    std::size_t oldSize, newSize;
+  };
+  const Case cases[] = {{"shorter", 8192, 100}, {"longer", 100, 12000}, {"empty", 500, 0}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string target = dir.file("scan.xy");
+    spit(target, std::string(c.oldSize, 'o'));
+    platform::WriteStatus status;
+    {
+      FileSizeLimit limit(16384);
+      status = platform::OverwriteInPlace(target, std::string(c.newSize, 'n'));
+    }
+    ASSERT_TRUE(status.ok()) << c.name << ": " << status.detail;
+    EXPECT_EQ(slurp(target), std::string(c.newSize, 'n')) << c.name;
+  }
 }
 
 }  // namespace
