@@ -2,7 +2,9 @@
 #include "workspace/readers/reader_common.h"
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <sys/stat.h>
 
 #include "platform/textio.h"
 #include "platform/vbtext.h"
@@ -69,6 +71,11 @@ ReadOutcome ParseWith(std::string_view bytes, ReadPattern& pattern, const BytePa
 ReadOutcome ReadFileWith(const std::string& fileName, ReadPattern& pattern, const ByteParser& parse,
                          FailureReport report, const char* message) {
   if (fileName.empty()) return ReadOutcome{};
+  // Only an ordinary file is read (a pipe could block for ever, a device never end), and none
+  // larger than any instrument file can be.
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Failure(report, message, kErrFileNotFound, nullptr);
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxInstrumentFileBytes) return Failure(report, message, kErrOverflow, nullptr);
   std::optional<std::string> bytes;
   try {
     bytes = platform::ReadFileBytes(fileName);

@@ -30,6 +30,9 @@ inline constexpr const char* kRunTimeTitle = "Error";
 inline constexpr const char* kProgramName = "korvex";
 
 // Classic run-time error numbers the readers report.
+// The largest file a reader takes: 15000 points in the widest format stay far below it.
+inline constexpr std::uintmax_t kMaxInstrumentFileBytes = 64u << 20;
+
 inline constexpr int kErrOverflow = 6;
 inline constexpr int kErrTypeMismatch = 13;
 inline constexpr int kErrFileNotFound = 53;

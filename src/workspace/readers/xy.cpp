@@ -17,6 +17,8 @@ namespace kestrel::readers {
 namespace {
 
 void Parse(std::string_view bytes, ReadPattern& p) {
+  // A file saved as UTF-8 by an editor may begin with the byte-order mark.
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   platform::TextReader in{std::string(bytes)};
   p.PatternTitle = in.InputText();
   const long n = RequireCount(platform::CInt(in.InputNumber()), kMaxPoints);
