@@ -1,15 +1,24 @@
 // The calculator front-end dialog: the card deck shown in the text editor, both calculator
-// stages run from their shared libraries, and the stage-2 listing shown in the editor.
+// stages run from their shared libraries in the calculator's folder, and the listings of the
+// run shown in the editor.
+//
+// The calculator's files live in one folder (the program's folder when it can be written, else
+// the user's data folder); the dialog makes it the current directory while the stages run,
+// since they open their files by bare name. Deck and listings are looked up by the same
+// case-insensitive lookup and spellings as the stages use, so the deck shown is the deck
+// computed and the listing shown is the listing this run wrote.
 #include "lattice/frmzerk.h"
 
+#include <QLabel>
 #include <QPushButton>
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
+#include <optional>
+#include <string>
 
+#include "calculator/seqfile.h"  // the calculator's file names and their lookup
+#include "lattice/calcfolder.h"
+#include "platform/atomicfile.h"
 #include "platform/forms.h"
 #include "platform/library.h"
 #include "platform/seams.h"
@@ -22,45 +31,61 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-// The ordinary file in the current directory that `name` names when letter case is ignored:
-// the exact spelling when it exists, else the first other spelling in name order.
-std::optional<fs::path> FindCaseless(const std::string& name) {
-  std::error_code ec;
-  const fs::path exact(name);
-  if (fs::is_regular_file(exact, ec)) return exact;
-  const std::string wanted = Lower(name);
-  std::vector<fs::path> found;
-  for (fs::directory_iterator it(fs::current_path(ec), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (Lower(entry) == wanted && it->is_regular_file(ec)) found.push_back(it->path().filename());
-  }
-  if (found.empty()) return std::nullopt;
-  std::sort(found.begin(), found.end());
-  return found.front();
-}
-
-}  // namespace
-
-bool CaselessFileExists(const std::string& name) {
-  if (name.empty() || name.front() == '.') return false;  // hidden files do not count
-  return FindCaseless(name).has_value();
-}
-
-std::optional<std::string> ReadCaselessFile(const std::string& name) {
-  const auto path = FindCaseless(name);
-  if (!path) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
+std::optional<std::string> ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return bytes;
 }
+
+// The current directory for the length of a run, given back afterwards.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const fs::path& folder) {
+    previous_ = fs::current_path(ec_);
+    fs::current_path(folder, ec_);
+  }
+  ~CurrentFolder() {
+    std::error_code ignored;
+    if (!previous_.empty()) fs::current_path(previous_, ignored);
+  }
+  bool ok() const { return !ec_; }
+
+ private:
+  fs::path previous_;
+  std::error_code ec_;
+};
+
+// The file `name` of the folder as the stages find it, and its identity now.
+struct Listing {
+  std::optional<fs::path> path;
+  std::optional<FileIdentity> identity;
+};
+
+Listing Look(const fs::path& folder, const char* name) {
+  Listing listing;
+  listing.path = calc::FindCaseless(folder, name);
+  if (listing.path) listing.identity = IdentityOf(*listing.path);
+  return listing;
+}
+
+// The listing's text when this run wrote it (it is new or another file than before).
+std::optional<std::string> WrittenByThisRun(const fs::path& folder, const char* name, const Listing& before) {
+  const Listing after = Look(folder, name);
+  if (!after.identity || after.identity == before.identity) return std::nullopt;
+  return ReadWhole(*after.path);
+}
+
+void ShowInEditor(const std::string& text, const char* caption) {
+  frmEditor& editor = Editor();
+  editor.SetText(text);
+  editor.SetCaption(caption);
+  editor.show();
+  editor.raise();
+}
+
+}  // namespace
 
 frmZERK::frmZERK() {
   setObjectName(QStringLiteral("frmZERK"));
@@ -68,7 +93,7 @@ frmZERK::frmZERK() {
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("ZERK"));
-  platform::ResizeTwips(this, 3600, 1500);
+  platform::ResizeTwips(this, 3600, 1980);
 
   CmdEditZerk = new QPushButton(QStringLiteral("Edit Zerk.dat"), this);
   CmdEditZerk->setObjectName(QStringLiteral("CmdEditZerk"));
@@ -76,6 +101,11 @@ frmZERK::frmZERK() {
   CmdZerk = new QPushButton(QStringLiteral("Start Zerk"), this);
   CmdZerk->setObjectName(QStringLiteral("CmdZerk"));
   platform::PlaceTwips(CmdZerk, 1860, 360, 1440, 495);
+  LblFolder = new QLabel(this);
+  LblFolder->setObjectName(QStringLiteral("LblFolder"));
+  LblFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  platform::PlaceTwips(LblFolder, 240, 1020, 3120, 600);
+  LblFolder->setWordWrap(true);
 
   connect(CmdEditZerk, &QPushButton::clicked, this, [this] { CmdEditZerk_Click(); });
   connect(CmdZerk, &QPushButton::clicked, this, [this] { CmdZerk_Click(); });
@@ -86,24 +116,40 @@ frmZERK::frmZERK() {
 void frmZERK::Form_Load() {
   CmdEditZerk->setEnabled(true);
   CmdZerk->setEnabled(false);
+  folder_ = CalculatorFolder(fs::path(platform::AppPath()));
+  LblFolder->setText(QStringLiteral("Folder: ") + QString::fromStdString(folder_.string()));
+  LblFolder->setToolTip(QString::fromStdString(folder_.string()));
 }
 
 void frmZERK::CmdEditZerk_Click() {
-  // The deck is looked for before the editor is referred to, so in the directory that is
-  // current now; loading the editor may then make the program's folder current.
+  if (const std::string problem = EnsureFolder(folder_); !problem.empty()) {
+    platform::MsgBox("The calculator's folder " + folder_.string() + " cannot be made: " + problem,
+                     platform::vbExclamation);
+    return;
+  }
   std::optional<std::string> deck;
-  if (CaselessFileExists("zerk.dat")) {
-    deck = ReadCaselessFile("Zerk.dat");
+  fs::path deckPath = folder_ / calc::kDeckFile;
+  if (const std::optional<fs::path> found = calc::FindCaseless(folder_, calc::kDeckFile)) {
+    deckPath = *found;
+    deck = ReadWhole(deckPath);
     if (!deck) {
-      platform::MsgBox("Zerk.dat cannot be read.", platform::vbExclamation);
+      platform::MsgBox("The card deck " + deckPath.string() + " cannot be read.", platform::vbExclamation);
       return;
     }
+  } else if (platform::AtomicWrite(deckPath.string(), ExampleDeck()).ok()) {
+    deck = ExampleDeck();
+    platform::MsgBox("there is no zerk.dat file! \r(looked in " + folder_.string() + ")\rAn example deck (rock salt, NaCl) "
+                     "has been copied to " + deckPath.string() + ".",
+                     platform::vbOKOnly);
   } else {
-    platform::MsgBox("there is no zerk.dat file! ", platform::vbOKOnly);
+    platform::MsgBox("there is no zerk.dat file! \r(looked in " + folder_.string() + ")", platform::vbOKOnly);
   }
   frmEditor& editor = Editor();
   if (deck) editor.SetText(*deck);
   editor.SetCaption("Zerk.dat");
+  // Save As of the deck starts in the calculator's folder, under the deck's name.
+  editor.CMDialog1.InitDir = folder_.string();
+  editor.CMDialog1.FileName = deckPath.string();
   editor.show();
   editor.raise();
   CmdZerk->setEnabled(true);
@@ -122,19 +168,43 @@ void frmZERK::CmdZerk_Click() {
     platform::MsgBox(stage2.message, platform::vbExclamation);
     return;
   }
-  stage1.entry();
-  stage2.entry();
-
-  const std::optional<std::string> listing = ReadCaselessFile("Zerk.out");
-  if (!listing) {
-    platform::MsgBox("The listing Zerk.out cannot be opened.", platform::vbExclamation);
+  if (const std::string problem = EnsureFolder(folder_); !problem.empty()) {
+    platform::MsgBox("The calculator's folder " + folder_.string() + " cannot be made: " + problem,
+                     platform::vbExclamation);
     return;
   }
-  frmEditor& editor = Editor();
-  editor.SetText(*listing);
-  editor.SetCaption("Zerk.out");
-  editor.show();
-  editor.raise();
+
+  const Listing stage1Before = Look(folder_, calc::kStage1ListingFile);
+  const Listing stage2Before = Look(folder_, calc::kListingFile);
+  bool stage1Completed = false;
+  {
+    const CurrentFolder inFolder(folder_);
+    if (!inFolder.ok()) {
+      platform::MsgBox("The calculator's folder " + folder_.string() + " cannot be entered.", platform::vbExclamation);
+      return;
+    }
+    stage1.entry();
+    // Stage 1 leaves no intermediate file when it could not run the deck.
+    stage1Completed = calc::FindCaseless(folder_, calc::kIntermediateFile).has_value();
+    stage2.entry();
+  }
+
+  const std::optional<std::string> stage1Text = WrittenByThisRun(folder_, calc::kStage1ListingFile, stage1Before);
+  const std::optional<std::string> stage2Text =
+      stage1Completed ? WrittenByThisRun(folder_, calc::kListingFile, stage2Before) : std::nullopt;
+  if (stage1Completed && !stage2Text) {
+    platform::MsgBox("The listing " + stage2Before.path.value_or(folder_ / calc::kListingFile).string() +
+                         " could not be written by this run; no older listing is shown.",
+                     platform::vbExclamation);
+  }
+  if (!stage1Text && !stage2Text) {
+    if (stage1Completed) return;
+    platform::MsgBox("The listing " + (folder_ / calc::kStage1ListingFile).string() + " could not be written by this run.",
+                     platform::vbExclamation);
+    return;
+  }
+  // Stage 1's card echo and messages come first; when it stopped, its listing stands alone.
+  ShowInEditor(stage1Text.value_or("") + stage2Text.value_or(""), "Zerk.out");
 }
 
 void RegisterCalculatorDialog() {

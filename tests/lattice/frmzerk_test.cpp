@@ -2,12 +2,16 @@
 // in the program's folder, the listing in the editor, and the messages of what is missing.
 #include "lattice/frmzerk.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -112,20 +116,56 @@ TEST_F(CalculatorDialog, EditShowsTheDeckUnderAnySpellingOfItsName) {
     EXPECT_EQ(Editor().Caption(), "Zerk.dat");
     EXPECT_TRUE(Editor().isVisible());
     EXPECT_TRUE(dialog.CmdZerk->isEnabled());
+    EXPECT_EQ(Editor().CMDialog1.InitDir, dir_.path()) << "Save As starts in the calculator's folder";
   }
 }
 
-TEST_F(CalculatorDialog, EditWithoutDeckSaysSoAndKeepsTheEditorText) {
-  fs::create_directory(dir_.file("zerk.dat"));  // a folder is not a deck
+// Without a deck the example deck is copied in and shown, and the message says where the dialog
+// looked and what it copied; a folder named like the deck is no deck.
+TEST_F(CalculatorDialog, EditWithoutDeckCopiesTheExampleAndSaysWhere) {
+  fs::create_directory(dir_.file("zerk.dat"));
   Editor().SetText("kept text");
   dialog_->CmdEditZerk->click();
   ASSERT_EQ(seams_.messages.size(), 1u);
-  EXPECT_EQ(seams_.messages[0].prompt, "there is no zerk.dat file! ");
+  EXPECT_EQ(seams_.messages[0].prompt,
+            "there is no zerk.dat file! \r(looked in " + dir_.path() + ")\rAn example deck (rock salt, NaCl) has been copied to " +
+                dir_.file("ZERK.DAT") + ".");
   EXPECT_EQ(seams_.messages[0].buttons, platform::vbOKOnly);
-  EXPECT_EQ(EditorText(), "kept text");
+  ASSERT_TRUE(fs::is_regular_file(dir_.file("ZERK.DAT")));
+  EXPECT_NE(EditorText().find("TI    SODIUM CHLORIDE, ROCK SALT"), std::string::npos) << EditorText();
   EXPECT_EQ(Editor().Caption(), "Zerk.dat");
   EXPECT_TRUE(Editor().isVisible());
   EXPECT_TRUE(dialog_->CmdZerk->isEnabled());
+}
+
+// When the example cannot be copied either, the editor keeps its text.
+TEST_F(CalculatorDialog, EditWithoutDeckThatCannotBeCopiedKeepsTheEditorText) {
+  fs::create_directory(dir_.file("ZERK.DAT"));
+  Editor().SetText("kept text");
+  dialog_->CmdEditZerk->click();
+  ASSERT_EQ(seams_.messages.size(), 1u);
+  EXPECT_EQ(seams_.messages[0].prompt, "there is no zerk.dat file! \r(looked in " + dir_.path() + ")");
+  EXPECT_EQ(EditorText(), "kept text");
+  EXPECT_TRUE(dialog_->CmdZerk->isEnabled());
+}
+
+// A program folder where no file can be made sends the calculator to the user's data folder,
+// made on first use and shown by the dialog; Save As of the deck starts there.
+TEST_F(CalculatorDialog, UnwritableProgramFolderUsesTheUserDataFolder) {
+  const std::string dataHome = dir_.file("data");
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string previous = saved ? saved : "";
+  ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  seams_.programFolder = dir_.file("no-such-program-folder");
+  frmZERK dialog;
+  const std::string folder = dataHome + "/kestrel";
+  EXPECT_EQ(dialog.LblFolder->text().toStdString(), "Folder: " + folder);
+  EXPECT_FALSE(fs::exists(folder)) << "made on first use, not on opening";
+  dialog.CmdEditZerk->click();
+  EXPECT_TRUE(fs::is_regular_file(folder + "/ZERK.DAT"));
+  EXPECT_EQ(Editor().CMDialog1.InitDir, folder);
+  EXPECT_EQ(Editor().CMDialog1.FileName, folder + "/ZERK.DAT");
+  if (saved) ::setenv("XDG_DATA_HOME", previous.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(CalculatorDialog, StartRunsBothStagesAndShowsTheListingEachTime) {
@@ -139,6 +179,7 @@ TEST_F(CalculatorDialog, StartRunsBothStagesAndShowsTheListingEachTime) {
   ASSERT_TRUE(seams_.prompts().empty()) << seams_.prompts().front();
   const std::string first = EditorText();
   EXPECT_NE(first.find("START  T E R R A M I X"), std::string::npos) << first;
+  EXPECT_LT(first.find("START  Z E R K"), first.find("START  T E R R A M I X")) << "stage 1's listing first";
   EXPECT_NE(first.find("NACL FROM ITS SPACE GROUP"), std::string::npos);
   EXPECT_EQ(first.find("NOT SAVED"), std::string::npos);
   EXPECT_NE(first.find("B Y E  B Y E  Z E R K  T E R R A M I X"), std::string::npos);
@@ -158,6 +199,86 @@ TEST_F(CalculatorDialog, StartRunsBothStagesAndShowsTheListingEachTime) {
   EXPECT_NE(second.find("ROCK SALT SECOND RUN"), std::string::npos) << second;
   EXPECT_EQ(second.find("NACL FROM ITS SPACE GROUP"), std::string::npos);
   EXPECT_EQ(Editor().Caption(), "Zerk.out");
+}
+
+// Stage 1's messages reach the user: ahead of stage 2's listing when a job failed, alone when
+// stage 1 could not run the deck at all.
+TEST_F(CalculatorDialog, StageOneListingComesFirstOrAlone) {
+  LinkBothLibraries();
+  std::string noCell = kNaClDeck;
+  noCell.erase(noCell.find("CE "), noCell.find("SP ") - noCell.find("CE "));
+  std::string noFi = kNaClDeck.substr(0, kNaClDeck.find("FI\r\n"));
+  struct Case {
+    const char* name;
+    std::string deck;
+    const char* stage1Line;
+    bool stage2Shown;
+  };
+  const Case cases[] = {
+      {"job without a cell card", noCell, " NO CELL CARD WAS FOUND", true},
+      {"deck without FI card", noFi, " END OF CARD DECK BEFORE THE FI CARD", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir_.file("Zerk.dat"), c.deck);
+    seams_.messages.clear();
+    dialog_->CmdZerk->setEnabled(true);
+    dialog_->CmdZerk->click();
+    EXPECT_TRUE(seams_.prompts().empty());
+    const std::string text = EditorText();
+    const std::size_t cause = text.find(c.stage1Line);
+    ASSERT_NE(cause, std::string::npos) << text;
+    const std::size_t bad = text.find(" JOB    1 IS BAD DUE TO ERROR IN PREVIOUS PROGRAM");
+    if (c.stage2Shown) {
+      ASSERT_NE(bad, std::string::npos) << text;
+      EXPECT_LT(cause, bad);
+    } else {
+      EXPECT_EQ(text.find("T E R R A M I X"), std::string::npos) << text;
+    }
+    EXPECT_EQ(Editor().Caption(), "Zerk.out");
+  }
+}
+
+// A run whose listing could not be written (here: a file-size limit, as a full disk) says so
+// and never shows the listing of an earlier run.
+TEST_F(CalculatorDialog, UnwrittenListingIsReportedNotReplacedByTheOldOne) {
+  LinkBothLibraries();
+  WriteFile(dir_.file("Zerk.dat"), kNaClDeck);
+  WriteFile(dir_.file("Zerk.out"), "OLD LISTING OF AN EARLIER RUN\r\n");
+  Editor().SetText("before");
+  dialog_->CmdZerk->setEnabled(true);
+  {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16384;  // stage 1's listing and file fit, stage 2's listing does not
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    dialog_->CmdZerk->click();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+  }
+  ASSERT_EQ(seams_.messages.size(), 1u);
+  EXPECT_NE(seams_.messages[0].prompt.find(dir_.file("Zerk.out")), std::string::npos) << seams_.messages[0].prompt;
+  const std::string text = EditorText();
+  EXPECT_EQ(text.find("OLD LISTING"), std::string::npos) << text;
+  EXPECT_NE(text.find("START  Z E R K"), std::string::npos) << "this run's stage-1 listing is shown";
+}
+
+// With two spellings of the deck on disk, the deck shown is the deck computed.
+TEST_F(CalculatorDialog, TwoSpellingsOfTheDeckShowAndComputeTheSameOne) {
+  LinkBothLibraries();
+  std::string other = kNaClDeck;
+  other.replace(other.find("NACL FROM ITS SPACE GROUP"), 25, "DECK UNDER ANOTHER NAME  ");
+  WriteFile(dir_.file("Zerk.dat"), other);
+  WriteFile(dir_.file("ZERK.DAT"), kNaClDeck);
+  dialog_->CmdEditZerk->click();
+  const std::string shown = EditorText();
+  const bool showsUpper = shown.find("NACL FROM ITS SPACE GROUP") != std::string::npos;
+  dialog_->CmdZerk->click();
+  const std::string listing = EditorText();
+  EXPECT_EQ(listing.find("NACL FROM ITS SPACE GROUP") != std::string::npos, showsUpper);
+  EXPECT_EQ(listing.find("DECK UNDER ANOTHER NAME") != std::string::npos, !showsUpper);
 }
 
 TEST_F(CalculatorDialog, MissingLibraryOrEntryEndsTheClickWithAMessage) {
