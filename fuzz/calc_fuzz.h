@@ -12,16 +12,29 @@
 
 namespace kestrel::fuzz {
 
-// Makes a fresh folder under the temporary directory the current one (once per process).
-inline void EnterScratchFolder() {
-  static const bool entered = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrel-calc-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern.data()) || ::chdir(pattern.c_str()) != 0) std::abort();
-    return true;
-  }();
-  (void)entered;
-}
+// A fresh folder under the temporary directory (made once per process), current while an
+// object lives: libFuzzer itself reads and writes its corpus relative to the folder it was
+// started in.
+class InScratchFolder {
+ public:
+  InScratchFolder() {
+    static const std::string folder = [] {
+      const char* base = std::getenv("TMPDIR");
+      std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrel-calc-fuzz-XXXXXX";
+      if (!::mkdtemp(pattern.data())) std::abort();
+      return pattern;
+    }();
+    if (!::getcwd(previous_, sizeof previous_) || ::chdir(folder.c_str()) != 0) std::abort();
+  }
+  ~InScratchFolder() {
+    if (::chdir(previous_) != 0) std::abort();
+  }
+  InScratchFolder(const InScratchFolder&) = delete;
+  InScratchFolder& operator=(const InScratchFolder&) = delete;
+
+ private:
+  char previous_[4096] = {};
+};
 
 // Runs stage 2 over intermediate-file bytes in memory. The listing always ends with the end
 // banner; the side file, which holds numbers only, never shows a number that is not finite.

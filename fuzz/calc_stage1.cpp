@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestrel;
-  fuzz::EnterScratchFolder();
+  const fuzz::InScratchFolder scratch;
   {
     std::ofstream deck(calc::kDeckFile, std::ios::binary | std::ios::trunc);
     deck.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
