@@ -67,6 +67,18 @@ TEST(Stage2HostileFile, OneChangedByteOfAControlValueIsReportedAsDamage) {
   }
 }
 
+// Stage 1 lowers the upper limit of a Guinier job to 45 degrees even below a lower limit of 60:
+// such a file is no damage, its job simply holds no reflection.
+TEST(Stage2HostileFile, GuinierUpperLimitBelowTheLowerOneIsBadLuck) {
+  JobBlock job = NaclJob();
+  job.IGEOM = 3;
+  job.THMIN = 60.0f;
+  job.THMAX = 45.0f;
+  const Stage2Run run = RunStage2(IntermediateBytes({job}));
+  EXPECT_TRUE(run.status.completed) << Joined(run.listing);
+  EXPECT_TRUE(Contains(run.listing, " * BAD LUCK *"));
+}
+
 // An atom-kind count of 2130706433 (one byte changed) is above the limit: its message, and the
 // records it claims are skipped without overflowing the count (UBSan watches this).
 TEST(Stage2HostileFile, HugeKindCountIsSkippedWithoutOverflow) {

@@ -107,7 +107,8 @@ void ReadControl(Reader& reader, JobBlock& job) {
   Require(job.ILATT >= 1 && job.ILATT <= 7, "ILATT");
   Require(job.NSYM >= 1, "NSYM");
   Require(job.THMIN >= 0.0f && job.THMIN < 90.0f, "THMIN");
-  Require(job.THMAX >= job.THMIN && job.THMAX <= 90.0f, "THMAX");
+  // Stage 1 lowers THMAX to 45 degrees for a Guinier camera even below THMIN.
+  Require(job.THMAX >= 0.0f && job.THMAX <= 90.0f, "THMAX");
   Require(job.LMODE >= 0 && job.LMODE <= 3, "LMODE");
   Require(job.NPLOT >= 0 && job.NPLOT <= kMaxPlotSteps, "NPLOT");
   Require(job.ANOM == 0.0f || job.ANOM == 1.0f, "ANOM");
