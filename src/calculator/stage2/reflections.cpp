@@ -10,7 +10,7 @@ namespace {
 // Candidates one generation may visit. A cell of at most 1000 reflections in range needs a few
 // ten thousand; a pathological cell (a huge axis with an empty θ range) ends with the
 // internal-consistency stop instead of holding the caller for hours.
-constexpr long kMaxCandidates = 20000000;
+constexpr long kMaxCandidates = 2000000;
 const float kDegToRad = static_cast<float>(kTwoPi / 360.0);
 
 // True when the real quotient x / n has no fractional part.

@@ -101,25 +101,46 @@ void WriteTable(const JobBlock& job, const std::vector<Reflection>& table, const
   }
 }
 
-// One plot interval: the reflections whose θ lies in it.
+// One plot interval: its bounds and the reflections whose θ lies in it.
 struct Interval {
+  float centre = 0, low = 0, high = 0;
   float sum = 0;
   int count = 0;
   int strongest = -1;
+  float running = 0;  // the largest INT taken in so far
 };
 
-Interval Collect(const std::vector<ReflectionValues>& values, float low, float high) {
-  Interval interval;
-  float running = 0.0f;
+// The intervals of the plot, centre 1 at THMIN and every further centre the previous one plus
+// the step, each covering centre - step/2 <= θ < centre - step/2 + step, filled with the
+// reflections in sorted order. The bounds never fall, so the intervals holding a θ are found
+// by two binary searches instead of a walk over every reflection for every interval.
+std::vector<Interval> CollectIntervals(const std::vector<ReflectionValues>& values, float thmin, float step,
+                                       long count) {
+  std::vector<Interval> intervals(static_cast<std::size_t>(count));
+  float centre = thmin;
+  for (Interval& interval : intervals) {
+    interval.centre = centre;
+    interval.low = centre - step / 2.0f;
+    interval.high = interval.low + step;
+    centre += step;
+  }
   for (std::size_t j = 0; j < values.size(); ++j) {
     const float theta = values[j].theta;
-    if (!(theta >= low && theta < high)) continue;
-    interval.sum += values[j].INT;
-    ++interval.count;
-    running = std::max(running, values[j].INT);
-    if (values[j].INT == running || interval.strongest < 0) interval.strongest = static_cast<int>(j);
+    const float INT = values[j].INT;
+    // Intervals [first, last) have low <= θ < high.
+    const auto last = std::upper_bound(intervals.begin(), intervals.end(), theta,
+                                       [](float t, const Interval& i) { return t < i.low; });
+    const auto first = std::upper_bound(intervals.begin(), last, theta,
+                                        [](float t, const Interval& i) { return t < i.high; });
+    for (auto it = first; it != last; ++it) {
+      if (!(theta >= it->low && theta < it->high)) continue;
+      it->sum += INT;
+      ++it->count;
+      it->running = std::max(it->running, INT);
+      if (INT == it->running || it->strongest < 0) it->strongest = static_cast<int>(j);
+    }
   }
-  return interval;
+  return intervals;
 }
 
 void WritePlot(const JobBlock& job, const std::vector<Reflection>& table, const std::vector<ReflectionValues>& values,
@@ -137,22 +158,15 @@ void WritePlot(const JobBlock& job, const std::vector<Reflection>& table, const 
   Write(listing, "(/,'1 DIFFRACTION PATTERN FOR ',18A4,A2,' WL=',F8.5,5A4,/,/,2X,'H  K  L       N   THETA ',102('-'))",
         header);
 
-  // The intervals are formed as they are printed; a first walk finds the largest sum.
   const float span = (job.THMAX - job.THMIN) / step + 1.0f;
-  const long intervals = std::isfinite(span) && span > 0.0f ? static_cast<long>(std::min(span, 1.0e6f)) : 0;
+  const long count = std::isfinite(span) && span > 0.0f ? static_cast<long>(std::min(span, 1.0e6f)) : 0;
+  const std::vector<Interval> intervals = CollectIntervals(values, job.THMIN, step, count);
   float PMAX = 0.0f;
-  {
-    float centre = job.THMIN;
-    for (long i = 0; i < intervals; ++i) {
-      const float low = centre - step / 2.0f;
-      PMAX = std::max(PMAX, Collect(values, low, low + step).sum);
-      centre += step;
-    }
-  }
-  float centre = job.THMIN;
-  for (long i = 0; i < intervals; ++i) {
-    const float low = centre - step / 2.0f;
-    const Interval interval = Collect(values, low, low + step);
+  for (const Interval& interval : intervals) PMAX = std::max(PMAX, interval.sum);
+  static const FormatMask kFilled("(1X,3I3,5X,I2,F8.2,1X,'I',A100,'I')");
+  static const FormatMask kEmpty("(1X,16X,F8.2,1X,'I',A100,'I')");
+  for (const Interval& interval : intervals) {
+    const float centre = interval.centre;
     std::string bar(100, centre == 0.0f ? '*' : ' ');
     if (interval.count > 0) {
       float nast = PMAX > 0.0f ? 100.0f * interval.sum / PMAX + 0.5f : 0.0f;
@@ -171,10 +185,7 @@ void WritePlot(const JobBlock& job, const std::vector<Reflection>& table, const 
     }
     // The bar goes out as one 100-character text: the same line as 100A1 with its characters.
     items.emplace_back(bar);
-    static const FormatMask kFilled("(1X,3I3,5X,I2,F8.2,1X,'I',A100,'I')");
-    static const FormatMask kEmpty("(1X,16X,F8.2,1X,'I',A100,'I')");
     WriteFormatted(listing, interval.count > 0 ? kFilled : kEmpty, items);
-    centre += step;
   }
   Write(listing, "(26X,102('-'),/,/,/)");
 }
