@@ -11,8 +11,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -22,6 +20,7 @@
 #include "platform/forms.h"
 #include "platform/library.h"
 #include "platform/seams.h"
+#include "platform/textio.h"  // ReadFileBytes
 #include "workspace/frmeditor.h"
 #include "workspace/openers.h"
 
@@ -30,14 +29,6 @@ namespace kestrel::lattice {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
 
 // The current directory for the length of a run, given back afterwards.
 class CurrentFolder {
@@ -74,7 +65,7 @@ Listing Look(const fs::path& folder, const char* name) {
 std::optional<std::string> WrittenByThisRun(const fs::path& folder, const char* name, const Listing& before) {
   const Listing after = Look(folder, name);
   if (!after.identity || after.identity == before.identity) return std::nullopt;
-  return ReadWhole(*after.path);
+  return platform::ReadFileBytes(after.path->string());
 }
 
 void ShowInEditor(const std::string& text, const char* caption) {
@@ -131,7 +122,7 @@ void frmZERK::CmdEditZerk_Click() {
   fs::path deckPath = folder_ / calc::kDeckFile;
   if (const std::optional<fs::path> found = calc::FindCaseless(folder_, calc::kDeckFile)) {
     deckPath = *found;
-    deck = ReadWhole(deckPath);
+    deck = platform::ReadFileBytes(deckPath.string());
     if (!deck) {
       platform::MsgBox("The card deck " + deckPath.string() + " cannot be read.", platform::vbExclamation);
       return;
