@@ -107,7 +107,8 @@ frmZERK::frmZERK() {
 void frmZERK::Form_Load() {
   CmdEditZerk->setEnabled(true);
   CmdZerk->setEnabled(false);
-  folder_ = CalculatorFolder(fs::path(platform::AppPath()));
+  std::error_code ec;
+  folder_ = fs::absolute(CalculatorFolder(fs::path(platform::AppPath())), ec);
   LblFolder->setText(QStringLiteral("Folder: ") + QString::fromStdString(folder_.string()));
   LblFolder->setToolTip(QString::fromStdString(folder_.string()));
 }

@@ -252,7 +252,7 @@ TEST_F(CalculatorDialog, UnwrittenListingIsReportedNotReplacedByTheOldOne) {
     ::getrlimit(RLIMIT_FSIZE, &saved);
     void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
-    small.rlim_cur = 16384;  // stage 1's listing and file fit, stage 2's listing does not
+    small.rlim_cur = 8192;  // stage 1's listing and file fit, stage 2's listing does not
     ::setrlimit(RLIMIT_FSIZE, &small);
     dialog_->CmdZerk->click();
     ::setrlimit(RLIMIT_FSIZE, &saved);
