@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -37,14 +38,16 @@ TEST(ReaderFiles, OnlyOrdinaryFilesAreRead) {
   const Case cases[] = {{"named pipe", fifo}, {"endless device", "/dev/zero"}, {"folder", dir.path()}};
   for (const Case& c : cases) {
     auto pattern = std::make_unique<ReadPattern>();
-    std::thread unblock([&] {
-      std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::promise<void> finished;
+    std::thread unblock([&fifo, done = finished.get_future()] {
+      if (done.wait_for(std::chrono::seconds(2)) == std::future_status::ready) return;
       const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) ::close(fd);
     });
     const auto start = std::chrono::steady_clock::now();
     const readers::ReadOutcome outcome = readers::ReadXYData(c.path, *pattern);
     const auto took = std::chrono::steady_clock::now() - start;
+    finished.set_value();
     unblock.join();
     EXPECT_EQ(outcome.kind, readers::ReadOutcome::Kind::Failed) << c.name;
     EXPECT_EQ(outcome.message, readers::kMessageA) << c.name;
