@@ -2,10 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 
 #include "processing/background.h"
 #include "processing/fft.h"
 #include "processing/lu.h"
+#include "processing/peaksearch.h"
 #include "processing/savgol.h"
 #include "processing/smoothing.h"
 #include "workspace/state.h"
@@ -35,8 +37,13 @@ void LoadPattern() {
   }
 }
 
+// Transform of the Fourier view's sequence of length N (range 0): the pattern cut to 15000 N /
+// 32768 points, mirrored; with amplitude and phase (range 1 = 1) or the spectrum alone.
 void BM_FFT(benchmark::State& state) {
   LoadPattern();
+  const auto length = static_cast<int32_t>(state.range(0));
+  const bool ampPhase = state.range(1) != 0;
+  S().Npts = static_cast<int16_t>(kPoints * static_cast<long>(length) / 32768);
   DynArray1<double> re, im;
   int16_t M = 0;
   int32_t N = 0;
@@ -49,12 +56,17 @@ void BM_FFT(benchmark::State& state) {
       inIm(i) = im(i);
     }
     state.ResumeTiming();
-    FFT(inRe, inIm, N, M, outRe, outIm, 0, 1);
+    FFT(inRe, inIm, N, M, outRe, outIm, 0, ampPhase ? 1 : 0);
     benchmark::DoNotOptimize(outRe.data());
   }
-  state.SetLabel("N = " + std::to_string(N) + ", amplitude and phase");
+  state.SetLabel("N = " + std::to_string(N) + (ampPhase ? ", amplitude and phase" : ", spectrum"));
 }
-BENCHMARK(BM_FFT)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FFT)
+    ->Args({4096, 1})
+    ->Args({32768, 1})
+    ->Args({4096, 0})
+    ->Args({32768, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_FFTPrepare(benchmark::State& state) {
   LoadPattern();
@@ -108,7 +120,7 @@ void BM_BinomSmooth(benchmark::State& state) {
     benchmark::DoNotOptimize(S().YYS.data());
   }
 }
-BENCHMARK(BM_BinomSmooth)->Arg(15)->Arg(105)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BinomSmooth)->Arg(9)->Arg(15)->Arg(105)->Unit(benchmark::kMicrosecond);
 
 void BM_FourierSmooth(benchmark::State& state) {
   LoadPattern();
@@ -120,6 +132,37 @@ void BM_FourierSmooth(benchmark::State& state) {
   state.SetLabel(type == kTrapezoidFilter ? "trapezoid" : "Gaussian");
 }
 BENCHMARK(BM_FourierSmooth)->Arg(kTrapezoidFilter)->Arg(kGaussianFilter)->Unit(benchmark::kMicrosecond);
+
+// The four peak searches with a 9-point window and 1 % thresholds; each search fills the peak
+// list afresh.
+void BM_PeakSearch(benchmark::State& state) {
+  LoadPattern();
+  const auto search = state.range(0);
+  for (auto _ : state) {
+    switch (search) {
+      case 1: PeakSearch1(S().Yint, 9, 0.01f); break;
+      case 2: PeakSearchZC(S().Yint, S().YYA, 9, 0.01f, 0.01f); break;
+      case 3: PeakSearch2(S().Yint, 9, 0.01f, 0.01f); break;
+      default: PeakSearch3(S().Yint, 3.0f, 0.01f, 0.001f); break;
+    }
+    benchmark::DoNotOptimize(S().PeakPos.data());
+  }
+  const char* names[] = {"", "PeakSearch1", "PeakSearchZC", "PeakSearch2", "PeakSearch3"};
+  state.SetLabel(std::string(names[search]) + ", " + std::to_string(S().PeakCount) + " peaks");
+}
+BENCHMARK(BM_PeakSearch)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+
+// Widths of the peaks the second-derivative search finds.
+void BM_CalcFWHM(benchmark::State& state) {
+  LoadPattern();
+  PeakSearch2(S().Yint, 9, 0.01f, 0.01f);
+  for (auto _ : state) {
+    CalcFWHM(S().Yint, S().PeakCount);
+    benchmark::DoNotOptimize(S().PeakFWHM.data());
+  }
+  state.SetLabel(std::to_string(S().PeakCount) + " peaks");
+}
+BENCHMARK(BM_CalcFWHM)->Unit(benchmark::kMicrosecond);
 
 void BM_BackgrndSub(benchmark::State& state) {
   LoadPattern();

@@ -1,8 +1,15 @@
-// Fast Fourier transform (radix 2, decimation in time) and the Fourier view's preparation.
+// Fast Fourier transform (radix 2, decimation in time, plans kept per length) and the Fourier
+// view's preparation.
 #include "processing/fft.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include "processing/vectorclones.h"
 
 namespace kestrel::processing {
 
@@ -27,6 +34,260 @@ bool Covers(const DynArray1<double>& a, int32_t n) { return a.lo() <= 1 && a.hi(
 // Pointer to element 1 of an array that covers 1..n: p[i - 1] is element i.
 double* One(DynArray1<double>& a) { return a.data() + (1 - a.lo()); }
 
+// What a transform of one length and direction needs, computed once and kept: the twiddle table
+// w^k, k = 0..N-1, exactly as the recurrence forms it; the bit-reversal permutation; and for the
+// stage of half-length f (f = 2, 4, .., N/2) its twiddles w^(j N / 2f), j = 0..f-1, stored
+// contiguously from index f, with the sums c + d the three-multiplication product uses.
+struct Plan {
+  std::vector<double> wr, wi;
+  std::vector<int32_t> reversed;
+  std::vector<double> c, d, cd;
+};
+
+Plan MakePlan(int32_t N, int16_t M, bool inverse) {
+  Plan p;
+  const auto n = static_cast<std::size_t>(N);
+  p.wr.assign(n, 0.0);
+  p.wi.assign(n, 0.0);
+  p.wr[0] = 1;
+  p.wi[0] = 0;
+  p.wr[1] = std::cos(kTwoPi / N);
+  p.wi[1] = -std::sin(kTwoPi / N);
+  if (inverse) p.wi[1] = -p.wi[1];
+  const double c = p.wr[1];
+  const double d = p.wi[1];
+  for (std::size_t j = 2; j < n; ++j) {
+    const double a = p.wr[j - 1];
+    const double b = p.wi[j - 1];
+    const double pr = a * c;
+    const double q = b * d;
+    p.wr[j] = pr - q;
+    p.wi[j] = (c + d) * (a + b) - pr - q;
+  }
+  p.reversed.assign(n, 0);
+  for (int32_t i = 1; i < N; ++i) {
+    // r(i) = r(i / 2) / 2 with the low bit of i moved to the top.
+    p.reversed[static_cast<std::size_t>(i)] =
+        (p.reversed[static_cast<std::size_t>(i >> 1)] >> 1) | ((i & 1) << (M - 1));
+  }
+  p.c.assign(n, 0.0);
+  p.d.assign(n, 0.0);
+  p.cd.assign(n, 0.0);
+  for (int32_t f = 2; f < N; f *= 2) {
+    const int32_t l = N / (2 * f);
+    for (int32_t j = 0; j < f; ++j) {
+      const auto at = static_cast<std::size_t>(f + j);
+      const auto k = static_cast<std::size_t>(j * l);
+      p.c[at] = p.wr[k];
+      p.d[at] = p.wi[k];
+      p.cd[at] = p.wr[k] + p.wi[k];
+    }
+  }
+  return p;
+}
+
+// The plan of a length and direction, made on first use; plans are never changed afterwards.
+const Plan& PlanFor(int32_t N, int16_t M, bool inverse) {
+  static std::mutex guard;
+  static std::unique_ptr<const Plan> plans[2][16];
+  std::lock_guard<std::mutex> lock(guard);
+  std::unique_ptr<const Plan>& slot = plans[inverse ? 1 : 0][M];
+  if (!slot) slot = std::make_unique<const Plan>(MakePlan(N, M, inverse));
+  return *slot;
+}
+
+// Bit-reversed copy of the input together with the first two stages, four outputs at a time.
+// The twiddles of the second stage are w^0 and w^(N/4).
+KESTREL_VECTOR_CLONES
+void FirstStages(const double* __restrict inRe, const double* __restrict inIm,
+                 const int32_t* __restrict reversed, int32_t N, double c0, double d0,
+                 double cd0, double c1, double d1, double cd1, double* __restrict xr,
+                 double* __restrict xi) {
+  for (int32_t g = 0; g < N; g += 4) {
+    double r[4], i[4];
+    for (int k = 0; k < 4; ++k) {
+      r[k] = inRe[reversed[g + k]];
+      i[k] = inIm[reversed[g + k]];
+    }
+    // Stage 1: pairs (0, 1) and (2, 3).
+    for (int k = 0; k < 4; k += 2) {
+      const double gr = r[k];
+      const double gi = i[k];
+      r[k] = r[k + 1] + gr;
+      i[k] = i[k + 1] + gi;
+      r[k + 1] = gr - r[k + 1];
+      i[k + 1] = gi - i[k + 1];
+    }
+    // Stage 2: (0, 2) with w^0 and (1, 3) with w^(N/4).
+    const double cs[2] = {c0, c1};
+    const double ds[2] = {d0, d1};
+    const double cds[2] = {cd0, cd1};
+    for (int k = 0; k < 2; ++k) {
+      const int a = k;
+      const int b = k + 2;
+      const double p = r[b] * cs[k];
+      const double q = i[b] * ds[k];
+      const double tr = p - q;
+      const double ti = cds[k] * (r[b] + i[b]) - p - q;
+      r[b] = r[a] - tr;
+      i[b] = i[a] - ti;
+      r[a] = r[a] + tr;
+      i[a] = i[a] + ti;
+    }
+    for (int k = 0; k < 4; ++k) {
+      xr[g + k] = r[k];
+      xi[g + k] = i[k];
+    }
+  }
+}
+
+// One butterfly: (a, b) <- (a + w b, a - w b), the product by three multiplications.
+inline void Butterfly(double& ar, double& ai, double& br, double& bi, double c, double d,
+                      double cd) {
+  const double p = br * c;
+  const double q = bi * d;
+  const double tr = p - q;
+  const double ti = cd * (br + bi) - p - q;
+  br = ar - tr;
+  bi = ai - ti;
+  ar = ar + tr;
+  ai = ai + ti;
+}
+
+// The stages of half-length f and 2f in one pass over the data: each group of four points
+// (o + j, o + j + f, o + j + 2f, o + j + 3f) goes through both stages while in registers.
+KESTREL_VECTOR_CLONES
+void TwoStages(double* __restrict xr, double* __restrict xi, int32_t N, int32_t f,
+               const double* __restrict c, const double* __restrict d,
+               const double* __restrict cd) {
+  const double* c1 = c + f;
+  const double* d1 = d + f;
+  const double* cd1 = cd + f;
+  const double* c2 = c + 2 * f;
+  const double* d2 = d + 2 * f;
+  const double* cd2 = cd + 2 * f;
+  for (int32_t o = 0; o < N; o += 4 * f) {
+    double* r0 = xr + o;
+    double* i0 = xi + o;
+    double* r1 = r0 + f;
+    double* i1 = i0 + f;
+    double* r2 = r0 + 2 * f;
+    double* i2 = i0 + 2 * f;
+    double* r3 = r0 + 3 * f;
+    double* i3 = i0 + 3 * f;
+    for (int32_t j = 0; j < f; ++j) {
+      double ar = r0[j], ai = i0[j], br = r1[j], bi = i1[j];
+      double er = r2[j], ei = i2[j], gr = r3[j], gi = i3[j];
+      Butterfly(ar, ai, br, bi, c1[j], d1[j], cd1[j]);
+      Butterfly(er, ei, gr, gi, c1[j], d1[j], cd1[j]);
+      Butterfly(ar, ai, er, ei, c2[j], d2[j], cd2[j]);
+      Butterfly(br, bi, gr, gi, c2[j + f], d2[j + f], cd2[j + f]);
+      r0[j] = ar;
+      i0[j] = ai;
+      r1[j] = br;
+      i1[j] = bi;
+      r2[j] = er;
+      i2[j] = ei;
+      r3[j] = gr;
+      i3[j] = gi;
+    }
+  }
+}
+
+// The stage of half-length f alone.
+KESTREL_VECTOR_CLONES
+void OneStage(double* __restrict xr, double* __restrict xi, int32_t N, int32_t f,
+              const double* __restrict c, const double* __restrict d,
+              const double* __restrict cd) {
+  const double* cf = c + f;
+  const double* df = d + f;
+  const double* cdf = cd + f;
+  for (int32_t o = 0; o < N; o += 2 * f) {
+    double* ra = xr + o;
+    double* ia = xi + o;
+    double* rb = ra + f;
+    double* ib = ia + f;
+    for (int32_t j = 0; j < f; ++j) {
+      double ar = ra[j], ai = ia[j], br = rb[j], bi = ib[j];
+      Butterfly(ar, ai, br, bi, cf[j], df[j], cdf[j]);
+      ra[j] = ar;
+      ia[j] = ai;
+      rb[j] = br;
+      ib[j] = bi;
+    }
+  }
+}
+
+KESTREL_VECTOR_CLONES
+void Scale(double* __restrict xr, double* __restrict xi, int32_t N) {
+  const double n = N;
+  for (int32_t j = 0; j < N; ++j) {
+    xr[j] /= n;
+    xi[j] /= n;
+  }
+}
+
+// Hypot of every point, the same operations as Hypot without its branches.
+KESTREL_VECTOR_CLONES
+void Amplitudes(const double* __restrict xr, const double* __restrict xi, int32_t N,
+                double* __restrict amp) {
+  for (int32_t j = 0; j < N; ++j) {
+    const double c = std::fabs(xr[j]);
+    const double d = std::fabs(xi[j]);
+    const bool real_larger = c != 0 && c >= d;
+    const double big = real_larger ? c : d;
+    const double small = real_larger ? d : c;
+    const double r = small / big;
+    const double h = big * std::sqrt(r * r + 1);
+    amp[j] = real_larger || d > 1e-40 || c > 1e-40 ? h : 0.0;
+  }
+}
+
+// Below this magnitude atan(t) rounds to t itself (t - t^3/3 lies within half a unit in the
+// last place of t), so the phase of a nearly real point needs no call of atan.
+constexpr double kAtanIsItsArgument = 0x1p-27;
+
+// Phase in degrees of every point whose ratio Im/Re is below kAtanIsItsArgument (or whose real
+// part is at most 1e-40: 0); true when some points are left for atan.
+KESTREL_VECTOR_CLONES
+bool Phases(const double* __restrict xr, const double* __restrict xi, int32_t N,
+            double* __restrict phase) {
+  bool left = false;
+  for (int32_t j = 0; j < N; ++j) {
+    const double t = xi[j] / xr[j];
+    const bool real_part = std::fabs(xr[j]) > 1e-40;
+    const bool small = std::fabs(t) < kAtanIsItsArgument;
+    phase[j] = real_part ? t * 360 / kTwoPi : 0.0;
+    left = left || (real_part && !small);
+  }
+  return left;
+}
+
+// The transform proper on raw arrays of N points: (inRe, inIm) are read, never written.
+void Transform(const Plan& plan, const double* inRe, const double* inIm, int32_t N, int16_t M,
+               bool inverse, double* xr, double* xi) {
+  if (N == 2) {
+    // One stage: the pair.
+    const double g = inRe[0], m = inIm[0];
+    xr[0] = inRe[1] + g;
+    xi[0] = inIm[1] + m;
+    xr[1] = g - inRe[1];
+    xi[1] = m - inIm[1];
+  } else {
+    const double* c = plan.c.data();
+    const double* d = plan.d.data();
+    const double* cd = plan.cd.data();
+    FirstStages(inRe, inIm, plan.reversed.data(), N, c[2], d[2], cd[2], c[3], d[3], cd[3], xr,
+                xi);
+    int stage = 3;
+    for (; stage + 1 <= M; stage += 2) {
+      TwoStages(xr, xi, N, int32_t{1} << (stage - 1), c, d, cd);
+    }
+    if (stage == M) OneStage(xr, xi, N, int32_t{1} << (stage - 1), c, d, cd);
+  }
+  if (inverse) Scale(xr, xi, N);
+}
+
 }  // namespace
 
 // Iterative radix-2 transform after J. W. Cooley and J. W. Tukey, "An algorithm for the machine
@@ -49,86 +310,23 @@ Outcome FFT(DynArray1<double>& inRe, DynArray1<double>& inIm, int32_t N, int16_t
   double* wi = One(inIm);
   double* xr = One(outRe);
   double* xi = One(outIm);
+  const Plan& plan = PlanFor(N, M, inverse != 0);
+  Transform(plan, wr, wi, N, M, inverse != 0, xr, xi);
 
-  // 1. Bit-reversed copy.
-  for (int32_t i = 0; i < N; ++i) {
-    int32_t r = 0;
-    int32_t b = i;
-    for (int k = 0; k < M; ++k) {
-      r = 2 * r + (b % 2);
-      b /= 2;
-    }
-    xr[i] = wr[r];
-    xi[i] = wi[r];
+  const auto n = static_cast<std::size_t>(N);
+  if (ampPhase == 0) {
+    // The input arrays end up holding the twiddle table.
+    std::memcpy(wr, plan.wr.data(), n * sizeof(double));
+    std::memcpy(wi, plan.wi.data(), n * sizeof(double));
+    return {};
   }
-
-  // 2. Twiddle table w^k, k = 0..N-1, in the input arrays.
-  wr[0] = 1;
-  wi[0] = 0;
-  wr[1] = std::cos(kTwoPi / N);
-  wi[1] = -std::sin(kTwoPi / N);
-  if (inverse != 0) wi[1] = -wi[1];
-  {
-    const double c = wr[1];
-    const double d = wi[1];
-    for (int32_t j = 2; j < N; ++j) {
-      const double a = wr[j - 1];
-      const double b = wi[j - 1];
-      const double p = a * c;
-      const double q = b * d;
-      wr[j] = p - q;
-      wi[j] = (c + d) * (a + b) - p - q;
-    }
-  }
-
-  // 3. First stage: pairs.
-  for (int32_t j = 0; j < N; j += 2) {
-    const double g = xr[j];
-    const double m = xi[j];
-    xr[j] = xr[j + 1] + g;
-    xi[j] = xi[j + 1] + m;
-    xr[j + 1] = g - xr[j + 1];
-    xi[j + 1] = m - xi[j + 1];
-  }
-
-  // 4. Further stages.
-  int32_t f = 2;
-  int32_t l = N / 2;
-  for (int stage = 2; stage <= M; ++stage) {
-    const int32_t h = 2 * f;
-    l /= 2;
-    for (int32_t o = 0; o < N; o += h) {
-      for (int32_t j = 0; j < f; ++j) {
-        const int32_t a = o + j;
-        const int32_t b = a + f;
-        const double c = wr[j * l];
-        const double d = wi[j * l];
-        const double p = xr[b] * c;
-        const double q = xi[b] * d;
-        const double tr = p - q;
-        const double ti = (c + d) * (xr[b] + xi[b]) - p - q;
-        xr[b] = xr[a] - tr;
-        xi[b] = xi[a] - ti;
-        xr[a] = xr[a] + tr;
-        xi[a] = xi[a] + ti;
+  // Amplitude and phase (degrees, no quadrant: the Fourier file keeps this convention).
+  Amplitudes(xr, xi, N, wr);
+  if (Phases(xr, xi, N, wi)) {
+    for (int32_t j = 0; j < N; ++j) {
+      if (std::fabs(xr[j]) > 1e-40 && !(std::fabs(xi[j] / xr[j]) < kAtanIsItsArgument)) {
+        wi[j] = std::atan(xi[j] / xr[j]) * 360 / kTwoPi;
       }
-    }
-    f = h;
-  }
-
-  // 5. Inverse scaling.
-  if (inverse != 0) {
-    for (int32_t j = 0; j < N; ++j) {
-      xr[j] /= N;
-      xi[j] /= N;
-    }
-  }
-
-  // 6. Amplitude and phase (degrees, no quadrant: the Fourier file keeps this convention).
-  if (ampPhase != 0) {
-    for (int32_t j = 0; j < N; ++j) {
-      wr[j] = Hypot(xr[j], xi[j]);
-      wi[j] = std::fabs(xr[j]) > 1e-40 ? std::atan(xi[j] / xr[j]) * 360 / kTwoPi : 0;
     }
   }
   return {};

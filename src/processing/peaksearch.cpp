@@ -2,12 +2,14 @@
 // by half-height walks with linear interpolation of the crossings.
 #include "processing/peaksearch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "platform/seams.h"
 #include "platform/vbtext.h"
+#include "processing/convolve.h"
 #include "processing/savgol.h"
 
 namespace kestrel::processing {
@@ -48,9 +50,11 @@ bool windowFits(int16_t pointCount) {
 
 // Largest value of points 1..Npts, never below 0.
 float curveMax(const Curve& y) {
+  const float* v = y.data();  // v[i - 1] is y(i); Npts is within the curve
+  const long n = std::min<long>(S().Npts, kMaxPoints);
   float m = 0.0f;
-  for (long i = 1; i <= S().Npts; ++i)
-    if (y(i) > m) m = y(i);
+  for (long i = 0; i < n; ++i)
+    if (v[i] > m) m = v[i];
   return m;
 }
 
@@ -360,11 +364,8 @@ SearchStatus PeakSearchZC(const Curve& source, Curve& result, int16_t pointCount
     srcCopy = std::make_unique<Curve>(source);
     src = srcCopy.get();
   }
-  for (long i = m + 1; i <= n - m; ++i) {
-    float acc = 0.0f;
-    for (long t = 0; t < P; ++t) acc += (*src)(i - m + t) * k(t + 1);
-    result(i) = acc;
-  }
+  // Interior: result(i) = sum over t of src(i - m + t) * k(t + 1), i = m + 1 .. n - m.
+  if (n - 2 * m > 0) SlidingSums(src->data(), k.data(), P, result.data() + m, n - 2 * m);
   for (long i = 1; i <= m && i <= n; ++i) {
     float num = 0.0f, den = 0.0f;
     for (long t = m - i + 2; t <= P; ++t) {

@@ -1,10 +1,12 @@
 // Savitzky-Golay smoothing and derivative coefficients, smoothing with cut ends, derivatives.
 #include "processing/savgol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "processing/convolve.h"
 #include "processing/lu.h"
 
 namespace kestrel::processing {
@@ -97,32 +99,30 @@ Outcome SavgolSmooth(const Curve& source, Curve& result, int16_t np, int16_t m) 
   CoefTable& c = S().SGCoef;
   if (Outcome computed = Savgol(c, np, half, half, 0, m); !computed) return computed;
 
-  const long npts = S().Npts;
+  const long npts = S().Npts;  // within the curve's 1..kMaxPoints: checked above
   const long nl = half;
   const long nr = half;
-  std::vector<float> out(static_cast<std::size_t>(npts) + 1, 0.0f);
-  for (long i = nl + 1; i <= npts - nr; ++i) {
-    float sum = 0;
-    for (long j = -nl; j <= nr; ++j) sum = sum + c(nl + j + 1) * source(i + j);
-    out[static_cast<std::size_t>(i)] = sum;
-  }
+  const float* x = source.data();  // x[i - 1] is source(i)
+  const float* w = c.data();       // w[k - 1] is c(k)
+  std::vector<float> out(static_cast<std::size_t>(npts), 0.0f);  // out[i - 1] is point i
+  SlidingSums(x, w, nl + nr + 1, out.data() + nl, npts - nl - nr);
   // Cut windows at both ends: the weights whose points exist, renormalised to their own sum.
   // Should they sum to zero the point is kept as it stands rather than divided by zero.
   auto cut = [&](long i, long first, long last) {
     double weighted = 0;
     double total = 0;
     for (long k = first; k <= last; ++k) {
-      const float product = c(k) * source(i + k - nr - 1);
+      const float product = w[k - 1] * x[i + k - nr - 2];
       weighted += product;
-      total += c(k);
+      total += w[k - 1];
     }
-    out[static_cast<std::size_t>(i)] =
-        total != 0 ? static_cast<float>(weighted / total) : source(i);
+    out[static_cast<std::size_t>(i - 1)] =
+        total != 0 ? static_cast<float>(weighted / total) : x[i - 1];
   };
   for (long i = 1; i <= nl; ++i) cut(i, nl - i + 2, np);
   for (long i = npts - nr + 1; i <= npts; ++i) cut(i, 1, npts + nl - i + 1);
 
-  for (long i = 1; i <= npts; ++i) result(i) = out[static_cast<std::size_t>(i)];
+  std::copy(out.begin(), out.end(), result.data());
   return {};
 }
 
@@ -136,19 +136,13 @@ Outcome SavgolDeriv(const Curve& source, Curve& result, int16_t np, int16_t m, i
   CoefTable& c = S().SGCoef;
   if (Outcome computed = Savgol(c, np, half, half, ld, m); !computed) return computed;
 
-  const long npts = S().Npts;
+  const long npts = S().Npts;  // within the curve's 1..kMaxPoints: checked above
   const long n = half;
-  std::vector<float> out(static_cast<std::size_t>(npts) + 1, 0.0f);
-  for (long i = n + 1; i <= npts - n; ++i) {
-    float sum = 0;
-    for (long k = -n; k <= n; ++k) sum = sum + source(i + k) * c(k + n + 1);
-    out[static_cast<std::size_t>(i)] = sum;
-  }
-  for (long i = 1; i <= n; ++i) out[static_cast<std::size_t>(i)] = out[static_cast<std::size_t>(n + 1)];
-  for (long i = npts - n + 1; i <= npts; ++i) {
-    out[static_cast<std::size_t>(i)] = out[static_cast<std::size_t>(npts - n)];
-  }
-  for (long i = 1; i <= npts; ++i) result(i) = out[static_cast<std::size_t>(i)];
+  std::vector<float> out(static_cast<std::size_t>(npts), 0.0f);  // out[i - 1] is point i
+  SlidingSums(source.data(), c.data(), 2 * n + 1, out.data() + n, npts - 2 * n);
+  std::fill(out.begin(), out.begin() + n, out[static_cast<std::size_t>(n)]);
+  std::fill(out.end() - n, out.end(), out[static_cast<std::size_t>(npts - n - 1)]);
+  std::copy(out.begin(), out.end(), result.data());
   return {};
 }
 

@@ -1,14 +1,31 @@
 // Binomial smoothing with renormalised ends, and Fourier-filter smoothing.
 #include "processing/smoothing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "processing/convolve.h"
 #include "processing/fft.h"
 #include "processing/savgol.h"
 
 namespace kestrel::processing {
+
+namespace {
+
+// The Fourier filter's arrays: the sequence and its transform, and the end-point line.
+struct FourierWork {
+  DynArray1<double> re, im, outRe, outIm;
+  std::vector<double> line;
+};
+
+FourierWork& Work() {
+  thread_local FourierWork work;
+  return work;
+}
+
+}  // namespace
 
 // Binomial weights as a smoothing kernel: P. Marchand and L. Marmet, "Binomial smoothing
 // filter: a way to avoid some pitfalls of least-squares polynomial smoothing", Rev. Sci.
@@ -35,26 +52,24 @@ Outcome BinomSmooth(const Curve& source, Curve& destination, int16_t m) {
   }
   w(1) = w(m);
 
-  std::vector<float> out(static_cast<std::size_t>(npts) + 1, 0.0f);
-  for (long j = n + 1; j <= npts - n; ++j) {
-    float s = 0;
-    for (long k = 1; k <= m; ++k) s = s + source(j - n - 1 + k) * w(k);
-    out[static_cast<std::size_t>(j)] = s;
-  }
+  const float* x = source.data();  // x[i - 1] is source(i); npts is within the curve, checked above
+  const float* wk = w.data();      // wk[k - 1] is w(k)
+  std::vector<float> out(static_cast<std::size_t>(npts), 0.0f);  // out[j - 1] is point j
+  SlidingSums(x, wk, m, out.data() + n, npts - 2 * n);
   // Ends: the kernel cut to the points that exist and renormalised (the weights are positive).
   auto cut = [&](long j, long first, long last) {
     float weighted = 0;
     float total = 0;
     for (long k = first; k <= last; ++k) {
-      weighted = weighted + w(k) * source(j - n - 1 + k);
-      total = total + w(k);
+      weighted = weighted + wk[k - 1] * x[j - n - 2 + k];
+      total = total + wk[k - 1];
     }
-    out[static_cast<std::size_t>(j)] = weighted / total;
+    out[static_cast<std::size_t>(j - 1)] = weighted / total;
   };
   for (long j = 1; j <= n; ++j) cut(j, n + 2 - j, m);
   for (long j = npts - n + 1; j <= npts; ++j) cut(j, 1, npts - j + n + 1);
 
-  for (long j = 1; j <= npts; ++j) destination(j) = out[static_cast<std::size_t>(j)];
+  std::copy(out.begin(), out.end(), destination.data());
   return {};
 }
 
@@ -79,19 +94,36 @@ Outcome FourierSmooth(const Curve& source, Curve& destination, int16_t type, flo
   int32_t N = 0;
   FourierLength(npts, M, N);
 
+  // Work arrays kept from call to call (re-dimensioned only when the length changes).
+  FourierWork& work = Work();
+  if (work.re.count() != N || work.re.lo() != 1) {
+    work.re.redim(N);
+    work.im.redim(N);
+    work.outRe.redim(N);
+    work.outIm.redim(N);
+  } else {
+    work.re.fill(0);
+    work.im.fill(0);
+  }
+  work.line.resize(static_cast<std::size_t>(npts));
+  const float* y = source.data();  // y[i - 1] is source(i); npts is within the curve, checked above
+  double* line = work.line.data();  // line[i - 1] belongs to point i
+  double* re = work.re.data();      // re[k - 1] is re(k), and so on
+  const double* outRe = work.outRe.data();
+
   // End-point line and the even, zero-ended sequence of what lies above it.
-  const double first = source(1);
-  const double last = source(npts);
-  std::vector<double> line(static_cast<std::size_t>(npts) + 1, 0.0);
+  const double first = y[0];
+  const double last = y[npts - 1];
   for (long i = 1; i <= npts; ++i) {
-    line[static_cast<std::size_t>(i)] =
+    line[i - 1] =
         first + static_cast<double>(i - 1) * (last - first) / static_cast<double>(npts - 1);
   }
-  DynArray1<double> re(N), im(N), outRe(N), outIm(N);
-  for (long i = 1; i <= npts; ++i) re(i) = source(i) - line[static_cast<std::size_t>(i)];
-  for (long i = 2; i <= npts; ++i) re(N + 2 - i) = re(i);
+  for (long i = 1; i <= npts; ++i) re[i - 1] = y[i - 1] - line[i - 1];
+  for (long i = 2; i <= npts; ++i) re[N + 1 - i] = re[i - 1];
 
-  if (Outcome forward = FFT(re, im, N, M, outRe, outIm, 0, 0); !forward) return forward;
+  if (Outcome forward = FFT(work.re, work.im, N, M, work.outRe, work.outIm, 0, 0); !forward) {
+    return forward;
+  }
 
   // Window weight of spectrum entry k (frequency (k - 1) / (N * step) cycles per x unit).
   long K = 0;
@@ -116,14 +148,15 @@ Outcome FourierSmooth(const Curve& source, Curve& destination, int16_t type, flo
     const double x = static_cast<double>(k - 1) * w / (static_cast<double>(step) * N);
     return std::exp(-4 * ln2 * x * x);
   };
-  for (long k = 1; k <= N / 2 + 1; ++k) re(k) = weight(k) * outRe(k);
-  for (long k = 2; k <= N / 2; ++k) re(N + 2 - k) = re(k);
-  im.fill(0);
+  for (long k = 1; k <= N / 2 + 1; ++k) re[k - 1] = weight(k) * outRe[k - 1];
+  for (long k = 2; k <= N / 2; ++k) re[N + 1 - k] = re[k - 1];
+  work.im.fill(0);
 
-  if (Outcome back = FFT(re, im, N, M, outRe, outIm, 1, 0); !back) return back;
-  for (long i = 1; i <= npts; ++i) {
-    destination(i) = static_cast<float>(outRe(i) + line[static_cast<std::size_t>(i)]);
+  if (Outcome back = FFT(work.re, work.im, N, M, work.outRe, work.outIm, 1, 0); !back) {
+    return back;
   }
+  float* out = destination.data();
+  for (long i = 1; i <= npts; ++i) out[i - 1] = static_cast<float>(outRe[i - 1] + line[i - 1]);
   return {};
 }
 
