@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,11 +38,11 @@ double* One(DynArray1<double>& a) { return a.data() + (1 - a.lo()); }
 // What a transform of one length and direction needs, computed once and kept: the twiddle table
 // w^k, k = 0..N-1, exactly as the recurrence forms it; the bit-reversal permutation; and for the
 // stage of half-length f (f = 2, 4, .., N/2) its twiddles w^(j N / 2f), j = 0..f-1, stored
-// contiguously from index f, with the sums c + d the three-multiplication product uses.
+// contiguously from index f.
 struct Plan {
   std::vector<double> wr, wi;
   std::vector<int32_t> reversed;
-  std::vector<double> c, d, cd;
+  std::vector<double> c, d;
 };
 
 Plan MakePlan(int32_t N, int16_t M, bool inverse) {
@@ -72,7 +73,6 @@ Plan MakePlan(int32_t N, int16_t M, bool inverse) {
   }
   p.c.assign(n, 0.0);
   p.d.assign(n, 0.0);
-  p.cd.assign(n, 0.0);
   for (int32_t f = 2; f < N; f *= 2) {
     const int32_t l = N / (2 * f);
     for (int32_t j = 0; j < f; ++j) {
@@ -80,7 +80,6 @@ Plan MakePlan(int32_t N, int16_t M, bool inverse) {
       const auto k = static_cast<std::size_t>(j * l);
       p.c[at] = p.wr[k];
       p.d[at] = p.wi[k];
-      p.cd[at] = p.wr[k] + p.wi[k];
     }
   }
   return p;
@@ -101,8 +100,7 @@ const Plan& PlanFor(int32_t N, int16_t M, bool inverse) {
 KESTREL_VECTOR_CLONES
 void FirstStages(const double* __restrict inRe, const double* __restrict inIm,
                  const int32_t* __restrict reversed, int32_t N, double c0, double d0,
-                 double cd0, double c1, double d1, double cd1, double* __restrict xr,
-                 double* __restrict xi) {
+                 double c1, double d1, double* __restrict xr, double* __restrict xi) {
   for (int32_t g = 0; g < N; g += 4) {
     double r[4], i[4];
     for (int k = 0; k < 4; ++k) {
@@ -121,14 +119,13 @@ void FirstStages(const double* __restrict inRe, const double* __restrict inIm,
     // Stage 2: (0, 2) with w^0 and (1, 3) with w^(N/4).
     const double cs[2] = {c0, c1};
     const double ds[2] = {d0, d1};
-    const double cds[2] = {cd0, cd1};
     for (int k = 0; k < 2; ++k) {
       const int a = k;
       const int b = k + 2;
       const double p = r[b] * cs[k];
       const double q = i[b] * ds[k];
       const double tr = p - q;
-      const double ti = cds[k] * (r[b] + i[b]) - p - q;
+      const double ti = (cs[k] + ds[k]) * (r[b] + i[b]) - p - q;
       r[b] = r[a] - tr;
       i[b] = i[a] - ti;
       r[a] = r[a] + tr;
@@ -142,12 +139,12 @@ void FirstStages(const double* __restrict inRe, const double* __restrict inIm,
 }
 
 // One butterfly: (a, b) <- (a + w b, a - w b), the product by three multiplications.
-inline void Butterfly(double& ar, double& ai, double& br, double& bi, double c, double d,
-                      double cd) {
+[[gnu::always_inline]] inline void Butterfly(double& ar, double& ai, double& br, double& bi,
+                                             double c, double d) {
   const double p = br * c;
   const double q = bi * d;
   const double tr = p - q;
-  const double ti = cd * (br + bi) - p - q;
+  const double ti = (c + d) * (br + bi) - p - q;
   br = ar - tr;
   bi = ai - ti;
   ar = ar + tr;
@@ -155,91 +152,130 @@ inline void Butterfly(double& ar, double& ai, double& br, double& bi, double c, 
 }
 
 // The stages of half-length f and 2f in one pass over the data: each group of four points
-// (o + j, o + j + f, o + j + 2f, o + j + 3f) goes through both stages while in registers.
-KESTREL_VECTOR_CLONES
-void TwoStages(double* __restrict xr, double* __restrict xi, int32_t N, int32_t f,
-               const double* __restrict c, const double* __restrict d,
-               const double* __restrict cd) {
+// (o + j, o + j + f, o + j + 2f, o + j + 3f) goes through both stages while in registers. The
+// points are taken kBlock at a time (kBlock divides f), a loop the compiler turns into vector
+// instructions.
+template <int32_t kBlock>
+[[gnu::always_inline]] inline void TwoStagesBlocked(double* __restrict xr, double* __restrict xi, int32_t N, int32_t f,
+                             const double* __restrict c, const double* __restrict d) {
   const double* c1 = c + f;
   const double* d1 = d + f;
-  const double* cd1 = cd + f;
   const double* c2 = c + 2 * f;
   const double* d2 = d + 2 * f;
-  const double* cd2 = cd + 2 * f;
   for (int32_t o = 0; o < N; o += 4 * f) {
-    double* r0 = xr + o;
-    double* i0 = xi + o;
-    double* r1 = r0 + f;
-    double* i1 = i0 + f;
-    double* r2 = r0 + 2 * f;
-    double* i2 = i0 + 2 * f;
-    double* r3 = r0 + 3 * f;
-    double* i3 = i0 + 3 * f;
-    for (int32_t j = 0; j < f; ++j) {
-      double ar = r0[j], ai = i0[j], br = r1[j], bi = i1[j];
-      double er = r2[j], ei = i2[j], gr = r3[j], gi = i3[j];
-      Butterfly(ar, ai, br, bi, c1[j], d1[j], cd1[j]);
-      Butterfly(er, ei, gr, gi, c1[j], d1[j], cd1[j]);
-      Butterfly(ar, ai, er, ei, c2[j], d2[j], cd2[j]);
-      Butterfly(br, bi, gr, gi, c2[j + f], d2[j + f], cd2[j + f]);
-      r0[j] = ar;
-      i0[j] = ai;
-      r1[j] = br;
-      i1[j] = bi;
-      r2[j] = er;
-      i2[j] = ei;
-      r3[j] = gr;
-      i3[j] = gi;
+    for (int32_t j0 = 0; j0 < f; j0 += kBlock) {
+      double* r0 = xr + o + j0;
+      double* i0 = xi + o + j0;
+      double* r1 = r0 + f;
+      double* i1 = i0 + f;
+      double* r2 = r0 + 2 * f;
+      double* i2 = i0 + 2 * f;
+      double* r3 = r0 + 3 * f;
+      double* i3 = i0 + 3 * f;
+      // The four rows of a block are disjoint (they lie f apart and f >= kBlock).
+#pragma GCC ivdep
+      for (int32_t b = 0; b < kBlock; ++b) {
+        const int32_t j = j0 + b;
+        double ar = r0[b], ai = i0[b], br = r1[b], bi = i1[b];
+        double er = r2[b], ei = i2[b], gr = r3[b], gi = i3[b];
+        Butterfly(ar, ai, br, bi, c1[j], d1[j]);
+        Butterfly(er, ei, gr, gi, c1[j], d1[j]);
+        Butterfly(ar, ai, er, ei, c2[j], d2[j]);
+        Butterfly(br, bi, gr, gi, c2[j + f], d2[j + f]);
+        r0[b] = ar;
+        i0[b] = ai;
+        r1[b] = br;
+        i1[b] = bi;
+        r2[b] = er;
+        i2[b] = ei;
+        r3[b] = gr;
+        i3[b] = gi;
+      }
     }
   }
 }
 
-// The stage of half-length f alone.
+KESTREL_VECTOR_CLONES
+void TwoStages(double* __restrict xr, double* __restrict xi, int32_t N, int32_t f,
+               const double* __restrict c, const double* __restrict d) {
+  if (f % 8 == 0) {
+    TwoStagesBlocked<8>(xr, xi, N, f, c, d);
+  } else if (f % 4 == 0) {
+    TwoStagesBlocked<4>(xr, xi, N, f, c, d);
+  } else {
+    TwoStagesBlocked<1>(xr, xi, N, f, c, d);
+  }
+}
+
+// The stage of half-length f alone (f a multiple of 8, or below 8).
 KESTREL_VECTOR_CLONES
 void OneStage(double* __restrict xr, double* __restrict xi, int32_t N, int32_t f,
-              const double* __restrict c, const double* __restrict d,
-              const double* __restrict cd) {
+              const double* __restrict c, const double* __restrict d) {
   const double* cf = c + f;
   const double* df = d + f;
-  const double* cdf = cd + f;
+  const int32_t block = f % 8 == 0 ? 8 : 1;
   for (int32_t o = 0; o < N; o += 2 * f) {
-    double* ra = xr + o;
-    double* ia = xi + o;
-    double* rb = ra + f;
-    double* ib = ia + f;
-    for (int32_t j = 0; j < f; ++j) {
-      double ar = ra[j], ai = ia[j], br = rb[j], bi = ib[j];
-      Butterfly(ar, ai, br, bi, cf[j], df[j], cdf[j]);
-      ra[j] = ar;
-      ia[j] = ai;
-      rb[j] = br;
-      ib[j] = bi;
+    for (int32_t j0 = 0; j0 < f; j0 += block) {
+      double* ra = xr + o + j0;
+      double* ia = xi + o + j0;
+      double* rb = ra + f;
+      double* ib = ia + f;
+      if (block == 8) {
+#pragma GCC ivdep
+        for (int32_t b = 0; b < 8; ++b) {
+          Butterfly(ra[b], ia[b], rb[b], ib[b], cf[j0 + b], df[j0 + b]);
+        }
+      } else {
+        Butterfly(ra[0], ia[0], rb[0], ib[0], cf[j0], df[j0]);
+      }
     }
   }
+}
+
+[[gnu::always_inline]] inline double PointHypot(double re, double im) {
+  const double c = std::fabs(re);
+  const double d = std::fabs(im);
+  const bool real_larger = c != 0 && c >= d;
+  const double big = real_larger ? c : d;
+  const double small = real_larger ? d : c;
+  const double r = small / big;
+  const double h = big * std::sqrt(r * r + 1);
+  return real_larger || d > 1e-40 || c > 1e-40 ? h : 0.0;
+}
+
+// Calls body(j) for j = 0..n-1, eight at a time where it can: a loop of fixed length over
+// independent points, which the compiler turns into vector instructions.
+template <typename Body>
+[[gnu::always_inline]] inline void ForEachPoint(int32_t n, Body body) {
+  int32_t j0 = 0;
+  for (; j0 + 8 <= n; j0 += 8) {
+#pragma GCC ivdep
+    for (int32_t b = 0; b < 8; ++b) body(j0 + b);
+  }
+  for (; j0 < n; ++j0) body(j0);
 }
 
 KESTREL_VECTOR_CLONES
 void Scale(double* __restrict xr, double* __restrict xi, int32_t N) {
   const double n = N;
-  for (int32_t j = 0; j < N; ++j) {
+  ForEachPoint(N, [&](int32_t j) {
     xr[j] /= n;
     xi[j] /= n;
-  }
+  });
 }
 
-// Hypot of every point, the same operations as Hypot without its branches.
+// Hypot of every point: the same operations as Hypot, without its branches.
 KESTREL_VECTOR_CLONES
 void Amplitudes(const double* __restrict xr, const double* __restrict xi, int32_t N,
                 double* __restrict amp) {
-  for (int32_t j = 0; j < N; ++j) {
-    const double c = std::fabs(xr[j]);
-    const double d = std::fabs(xi[j]);
-    const bool real_larger = c != 0 && c >= d;
-    const double big = real_larger ? c : d;
-    const double small = real_larger ? d : c;
-    const double r = small / big;
-    const double h = big * std::sqrt(r * r + 1);
-    amp[j] = real_larger || d > 1e-40 || c > 1e-40 ? h : 0.0;
+  for (int32_t j0 = 0; j0 < N; j0 += 8) {
+    const int32_t block = N - j0 < 8 ? N - j0 : 8;
+    if (block == 8) {
+#pragma GCC ivdep
+      for (int32_t b = 0; b < 8; ++b) amp[j0 + b] = PointHypot(xr[j0 + b], xi[j0 + b]);
+    } else {
+      for (int32_t b = 0; b < block; ++b) amp[j0 + b] = PointHypot(xr[j0 + b], xi[j0 + b]);
+    }
   }
 }
 
@@ -247,20 +283,29 @@ void Amplitudes(const double* __restrict xr, const double* __restrict xi, int32_
 // last place of t), so the phase of a nearly real point needs no call of atan.
 constexpr double kAtanIsItsArgument = 0x1p-27;
 
-// Phase in degrees of every point whose ratio Im/Re is below kAtanIsItsArgument (or whose real
-// part is at most 1e-40: 0); true when some points are left for atan.
+// Phase in degrees of every point: 0 where the real part is at most 1e-40, the ratio Im/Re
+// converted where it is below kAtanIsItsArgument, otherwise NaN, left for atan.
 KESTREL_VECTOR_CLONES
-bool Phases(const double* __restrict xr, const double* __restrict xi, int32_t N,
+void Phases(const double* __restrict xr, const double* __restrict xi, int32_t N,
             double* __restrict phase) {
-  bool left = false;
-  for (int32_t j = 0; j < N; ++j) {
-    const double t = xi[j] / xr[j];
-    const bool real_part = std::fabs(xr[j]) > 1e-40;
-    const bool small = std::fabs(t) < kAtanIsItsArgument;
-    phase[j] = real_part ? t * 360 / kTwoPi : 0.0;
-    left = left || (real_part && !small);
+  constexpr double kLeft = std::numeric_limits<double>::quiet_NaN();
+  for (int32_t j0 = 0; j0 < N; j0 += 8) {
+    const int32_t block = N - j0 < 8 ? N - j0 : 8;
+    if (block == 8) {
+#pragma GCC ivdep
+      for (int32_t b = 0; b < 8; ++b) {
+        const double t = xi[j0 + b] / xr[j0 + b];
+        const double degrees = std::fabs(t) < kAtanIsItsArgument ? t * 360 / kTwoPi : kLeft;
+        phase[j0 + b] = std::fabs(xr[j0 + b]) > 1e-40 ? degrees : 0.0;
+      }
+    } else {
+      for (int32_t b = 0; b < block; ++b) {
+        const double t = xi[j0 + b] / xr[j0 + b];
+        const double degrees = std::fabs(t) < kAtanIsItsArgument ? t * 360 / kTwoPi : kLeft;
+        phase[j0 + b] = std::fabs(xr[j0 + b]) > 1e-40 ? degrees : 0.0;
+      }
+    }
   }
-  return left;
 }
 
 // The transform proper on raw arrays of N points: (inRe, inIm) are read, never written.
@@ -276,14 +321,12 @@ void Transform(const Plan& plan, const double* inRe, const double* inIm, int32_t
   } else {
     const double* c = plan.c.data();
     const double* d = plan.d.data();
-    const double* cd = plan.cd.data();
-    FirstStages(inRe, inIm, plan.reversed.data(), N, c[2], d[2], cd[2], c[3], d[3], cd[3], xr,
-                xi);
+    FirstStages(inRe, inIm, plan.reversed.data(), N, c[2], d[2], c[3], d[3], xr, xi);
     int stage = 3;
     for (; stage + 1 <= M; stage += 2) {
-      TwoStages(xr, xi, N, int32_t{1} << (stage - 1), c, d, cd);
+      TwoStages(xr, xi, N, int32_t{1} << (stage - 1), c, d);
     }
-    if (stage == M) OneStage(xr, xi, N, int32_t{1} << (stage - 1), c, d, cd);
+    if (stage == M) OneStage(xr, xi, N, int32_t{1} << (stage - 1), c, d);
   }
   if (inverse) Scale(xr, xi, N);
 }
@@ -322,12 +365,9 @@ Outcome FFT(DynArray1<double>& inRe, DynArray1<double>& inIm, int32_t N, int16_t
   }
   // Amplitude and phase (degrees, no quadrant: the Fourier file keeps this convention).
   Amplitudes(xr, xi, N, wr);
-  if (Phases(xr, xi, N, wi)) {
-    for (int32_t j = 0; j < N; ++j) {
-      if (std::fabs(xr[j]) > 1e-40 && !(std::fabs(xi[j] / xr[j]) < kAtanIsItsArgument)) {
-        wi[j] = std::atan(xi[j] / xr[j]) * 360 / kTwoPi;
-      }
-    }
+  Phases(xr, xi, N, wi);
+  for (int32_t j = 0; j < N; ++j) {
+    if (std::isnan(wi[j])) wi[j] = std::atan(xi[j] / xr[j]) * 360 / kTwoPi;
   }
   return {};
 }
