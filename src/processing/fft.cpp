@@ -138,6 +138,8 @@ void FirstStages(const double* __restrict inRe, const double* __restrict inIm,
   }
 }
 
+constexpr int32_t kReversed3[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // three bits reversed
+
 // One butterfly: (a, b) <- (a + w b, a - w b), the product by three multiplications.
 [[gnu::always_inline]] inline void Butterfly(double& ar, double& ai, double& br, double& bi,
                                              double c, double d) {
@@ -149,6 +151,64 @@ void FirstStages(const double* __restrict inRe, const double* __restrict inIm,
   bi = ai - ti;
   ar = ar + tr;
   ai = ai + ti;
+}
+
+// The first three stages on tiles of 8 x 8 points (N >= 64). With the index split as (a, m, k),
+// a the top three bits and k the bottom three, output point (a, m, k) is input point
+// (r(k), r(m), r(a)) (r: bits reversed): for fixed m and k the eight points a = 0..7 are one
+// input cache line. The stages of half-length 1, 2 and 4 combine points of equal a and m, so
+// they run on those lines side by side, eight points a at a time; the tile is then written out
+// line by line.
+KESTREL_VECTOR_CLONES
+void FirstThreeStages(const double* __restrict inRe, const double* __restrict inIm,
+                      const int32_t* __restrict reversed, int32_t N, int16_t M,
+                      const double* __restrict c, const double* __restrict d,
+                      double* __restrict xr, double* __restrict xi) {
+  const int shift = M - 3;
+  for (int32_t m = 0; m < (N >> 6); ++m) {
+    const int32_t from = reversed[m << 3];  // r(m), in its place
+    double vr[8][8], vi[8][8];               // [k][a]
+    for (int32_t k = 0; k < 8; ++k) {
+      const double* lineRe = inRe + (static_cast<int32_t>(kReversed3[k]) << shift) + from;
+      const double* lineIm = inIm + (static_cast<int32_t>(kReversed3[k]) << shift) + from;
+      for (int32_t a = 0; a < 8; ++a) {
+        vr[k][a] = lineRe[kReversed3[a]];
+        vi[k][a] = lineIm[kReversed3[a]];
+      }
+    }
+    for (int32_t k = 0; k < 8; k += 2) {
+      for (int32_t a = 0; a < 8; ++a) {
+        const double gr = vr[k][a];
+        const double gi = vi[k][a];
+        vr[k][a] = vr[k + 1][a] + gr;
+        vi[k][a] = vi[k + 1][a] + gi;
+        vr[k + 1][a] = gr - vr[k + 1][a];
+        vi[k + 1][a] = gi - vi[k + 1][a];
+      }
+    }
+    for (int32_t k : {0, 1, 4, 5}) {
+      const double cw = c[2 + k % 4];
+      const double dw = d[2 + k % 4];
+      for (int32_t a = 0; a < 8; ++a) {
+        Butterfly(vr[k][a], vi[k][a], vr[k + 2][a], vi[k + 2][a], cw, dw);
+      }
+    }
+    for (int32_t k = 0; k < 4; ++k) {
+      const double cw = c[4 + k];
+      const double dw = d[4 + k];
+      for (int32_t a = 0; a < 8; ++a) {
+        Butterfly(vr[k][a], vi[k][a], vr[k + 4][a], vi[k + 4][a], cw, dw);
+      }
+    }
+    for (int32_t a = 0; a < 8; ++a) {
+      double* outRe = xr + (a << shift) + (m << 3);
+      double* outIm = xi + (a << shift) + (m << 3);
+      for (int32_t k = 0; k < 8; ++k) {
+        outRe[k] = vr[k][a];
+        outIm[k] = vi[k][a];
+      }
+    }
+  }
 }
 
 // The stages of half-length f and 2f in one pass over the data: each group of four points
@@ -193,6 +253,84 @@ template <int32_t kBlock>
       }
     }
   }
+}
+
+// The stages of half-length f, 2f and 4f in one pass: each group of eight points
+// o + j + t f, t = 0..7, goes through the three stages while in registers.
+template <int32_t kBlock>
+[[gnu::always_inline]] inline void ThreeStagesBlocked(double* __restrict xr,
+                                                      double* __restrict xi, int32_t N,
+                                                      int32_t f, const double* __restrict c,
+                                                      const double* __restrict d) {
+  for (int32_t o = 0; o < N; o += 8 * f) {
+    for (int32_t j0 = 0; j0 < f; j0 += kBlock) {
+      double* p0r = xr + o + j0;
+      double* p0i = xi + o + j0;
+      double* p1r = p0r + f;
+      double* p1i = p0i + f;
+      double* p2r = p0r + 2 * f;
+      double* p2i = p0i + 2 * f;
+      double* p3r = p0r + 3 * f;
+      double* p3i = p0i + 3 * f;
+      double* p4r = p0r + 4 * f;
+      double* p4i = p0i + 4 * f;
+      double* p5r = p0r + 5 * f;
+      double* p5i = p0i + 5 * f;
+      double* p6r = p0r + 6 * f;
+      double* p6i = p0i + 6 * f;
+      double* p7r = p0r + 7 * f;
+      double* p7i = p0i + 7 * f;
+      const double* c1 = c + f + j0;
+      const double* d1 = d + f + j0;
+      const double* c2 = c + 2 * f + j0;
+      const double* d2 = d + 2 * f + j0;
+      const double* c4 = c + 4 * f + j0;
+      const double* d4 = d + 4 * f + j0;
+      // The eight rows of a block are disjoint (they lie f apart and f >= kBlock).
+#pragma GCC ivdep
+      for (int32_t b = 0; b < kBlock; ++b) {
+        double r0 = p0r[b], i0 = p0i[b], r1 = p1r[b], i1 = p1i[b];
+        double r2 = p2r[b], i2 = p2i[b], r3 = p3r[b], i3 = p3i[b];
+        double r4 = p4r[b], i4 = p4i[b], r5 = p5r[b], i5 = p5i[b];
+        double r6 = p6r[b], i6 = p6i[b], r7 = p7r[b], i7 = p7i[b];
+        Butterfly(r0, i0, r1, i1, c1[b], d1[b]);
+        Butterfly(r2, i2, r3, i3, c1[b], d1[b]);
+        Butterfly(r4, i4, r5, i5, c1[b], d1[b]);
+        Butterfly(r6, i6, r7, i7, c1[b], d1[b]);
+        Butterfly(r0, i0, r2, i2, c2[b], d2[b]);
+        Butterfly(r1, i1, r3, i3, c2[b + f], d2[b + f]);
+        Butterfly(r4, i4, r6, i6, c2[b], d2[b]);
+        Butterfly(r5, i5, r7, i7, c2[b + f], d2[b + f]);
+        Butterfly(r0, i0, r4, i4, c4[b], d4[b]);
+        Butterfly(r1, i1, r5, i5, c4[b + f], d4[b + f]);
+        Butterfly(r2, i2, r6, i6, c4[b + 2 * f], d4[b + 2 * f]);
+        Butterfly(r3, i3, r7, i7, c4[b + 3 * f], d4[b + 3 * f]);
+        p0r[b] = r0;
+        p0i[b] = i0;
+        p1r[b] = r1;
+        p1i[b] = i1;
+        p2r[b] = r2;
+        p2i[b] = i2;
+        p3r[b] = r3;
+        p3i[b] = i3;
+        p4r[b] = r4;
+        p4i[b] = i4;
+        p5r[b] = r5;
+        p5i[b] = i5;
+        p6r[b] = r6;
+        p6i[b] = i6;
+        p7r[b] = r7;
+        p7i[b] = i7;
+      }
+    }
+  }
+}
+
+// The stages of half-length f, 2f and 4f (f a multiple of 8).
+KESTREL_VECTOR_CLONES
+void ThreeStages(double* __restrict xr, double* __restrict xi, int32_t N, int32_t f,
+                 const double* __restrict c, const double* __restrict d) {
+  ThreeStagesBlocked<8>(xr, xi, N, f, c, d);
 }
 
 KESTREL_VECTOR_CLONES
@@ -321,8 +459,17 @@ void Transform(const Plan& plan, const double* inRe, const double* inIm, int32_t
   } else {
     const double* c = plan.c.data();
     const double* d = plan.d.data();
-    FirstStages(inRe, inIm, plan.reversed.data(), N, c[2], d[2], c[3], d[3], xr, xi);
     int stage = 3;
+    if (M >= 6) {
+      FirstThreeStages(inRe, inIm, plan.reversed.data(), N, M, c, d, xr, xi);
+      stage = 4;
+    } else {
+      FirstStages(inRe, inIm, plan.reversed.data(), N, c[2], d[2], c[3], d[3], xr, xi);
+    }
+    // Three stages a pass while three are left (stage 4 on: half-lengths from 8).
+    if (stage == 4) {
+      for (; stage + 2 <= M; stage += 3) ThreeStages(xr, xi, N, int32_t{1} << (stage - 1), c, d);
+    }
     for (; stage + 1 <= M; stage += 2) {
       TwoStages(xr, xi, N, int32_t{1} << (stage - 1), c, d);
     }
