@@ -155,9 +155,6 @@ def numpy_cases():
 
 # --- the calculator: cctbx's whole path from structure to listing ---
 
-DECKS = os.path.join(SOURCE, "tests", "calculator", "decks")
-
-
 def calculator_cases():
     try:
         from cctbx_bench import cctbx_cases  # beside this script
@@ -232,9 +229,10 @@ ROWS = [
     ("BM_PeakSearch/3", "`PeakSearch2` (2nd derivative)"),
     ("BM_PeakSearch/4", "`PeakSearch3` (test)"),
     ("BM_CalcFWHM", "`CalcFWHM`"),
-    ("BM_Calculator/0", "calculator, NaCl deck → listing, in-process"),
-    ("BM_Calculator/1", "calculator, quartz deck → listing, in-process"),
-    ("BM_Calculator/2", "calculator, forsterite deck → listing, in-process"),
+    ("BM_Calculator/0/0", "calculator, rock-salt deck → listing, in-process (tmpfs)"),
+    ("BM_Calculator/1/0", "calculator, quartz deck → listing, in-process (tmpfs)"),
+    ("BM_Calculator/1/1", "calculator, quartz deck → listing, in-process (disk)"),
+    ("BM_Calculator/2/0", "calculator, forsterite deck → listing, in-process (tmpfs)"),
 ]
 
 
@@ -273,7 +271,7 @@ def main():
               "Kestrel's column only", file=sys.stderr)
     pin(args.core)
     others = numpy_cases()
-    if "BM_Calculator/1" in programs and "BM_Calculator/1" not in others:
+    if "BM_Calculator/1/0" in programs and "BM_Calculator/1/0" not in others:
         print("note: cctbx not available (Debian: python3-cctbx); the calculator rows have no "
               "comparison", file=sys.stderr)
 
