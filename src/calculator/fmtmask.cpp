@@ -5,6 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
 
 namespace kestrel::calc {
 
@@ -87,7 +91,11 @@ std::string ListReal(double value, int width, int significant, int exponentDigit
 
 }  // namespace
 
-std::string EditF(double value, int width, int decimals, int scale) {
+namespace {
+
+// Fw.d editing through strings: values that are not finite, and scale factors or decimals too
+// large for AppendF's buffer.
+std::string EditFByStrings(double value, int width, int decimals, int scale) {
   decimals = std::max(decimals, 0);
   const bool negative = std::signbit(value);
   if (std::isnan(value)) return width == 0 ? "NaN" : FitRight("NaN", width);
@@ -143,6 +151,141 @@ std::string EditF(double value, int width, int decimals, int scale) {
   if (intPart.empty() && (decimals == 0 || width == 0 || needed + 1 <= width)) intPart = "0";
   const std::string text = sign + intPart + "." + fracPart;
   return width == 0 ? text : FitRight(text, width);
+}
+
+// Appends `count` copies of c, or the text right-aligned in `width` columns (asterisks when it
+// does not fit; width 0 or below: the text as it stands).
+void AppendFitted(std::string& out, const char* text, std::size_t length, int width) {
+  if (width <= 0) {
+    out.append(text, length);
+  } else if (length > static_cast<std::size_t>(width)) {
+    out.append(static_cast<std::size_t>(width), '*');
+  } else {
+    out.append(static_cast<std::size_t>(width) - length, ' ');
+    out.append(text, length);
+  }
+}
+
+// Fw.d editing appended to out: the steps of EditFByStrings on one character buffer.
+void AppendF(std::string& out, double value, int width, int decimals, int scale) {
+  decimals = std::max(decimals, 0);
+  constexpr int kRoom = 64;  // free characters before the digits (zeros, a carry) and after
+  if (!std::isfinite(value) || scale < -kRoom / 2 || scale > kRoom / 2 || decimals > kRoom / 2) {
+    out += EditFByStrings(value, width, decimals, scale);
+    return;
+  }
+  const bool negative = std::signbit(value);
+  const double magnitude = std::fabs(value);
+
+  // The exact decimal expansion of the magnitude (as ExactDecimal), point taken out.
+  int exponent = 0;
+  std::frexp(magnitude, &exponent);
+  int precision = magnitude == 0.0 ? 0 : std::max(0, 53 - exponent);
+  precision = std::min(precision, 1150);
+  char buffer[kRoom + 1600 + 2 * kRoom];
+  char* const start = buffer + kRoom;
+  const auto written = std::to_chars(start, start + 1600, magnitude, std::chars_format::fixed, precision);
+  if (written.ec != std::errc()) {
+    out += EditFByStrings(value, width, decimals, scale);
+    return;
+  }
+  long length = written.ptr - start;
+  char* const dot = std::find(start, written.ptr, '.');
+  const long integerDigits = dot - start;
+  if (dot != written.ptr) {
+    std::memmove(dot, dot + 1, static_cast<std::size_t>(written.ptr - dot - 1));
+    --length;
+  }
+
+  // Move the decimal point by the scale factor.
+  char* all = start;
+  long point = integerDigits + scale;
+  if (point < 0) {
+    all -= -point;
+    std::memset(all, '0', static_cast<std::size_t>(-point));
+    length += -point;
+    point = 0;
+  }
+  if (point > length) {
+    std::memset(all + length, '0', static_cast<std::size_t>(point - length));
+    length = point;
+  }
+  const long keep = point + decimals;
+  if (length < keep) {
+    std::memset(all + length, '0', static_cast<std::size_t>(keep - length));
+    length = keep;
+  }
+
+  // Round the exact value to nearest, ties to even.
+  char* digits = all;
+  long count = keep;
+  bool up = false;
+  if (length > keep) {
+    const char first = all[keep];
+    if (first > '5') {
+      up = true;
+    } else if (first == '5') {
+      const bool above = std::find_if(all + keep + 1, all + length, [](char c) { return c != '0'; }) !=
+                         all + length;
+      const int last = keep == 0 ? 0 : all[keep - 1] - '0';
+      up = above || (last % 2 == 1);
+    }
+  }
+  if (up) {
+    long i = count - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      *--digits = '1';
+      ++count;
+    }
+  }
+  const long intEnd = count - decimals;
+  long firstNonZero = 0;
+  while (firstNonZero < intEnd && digits[firstNonZero] == '0') ++firstNonZero;
+  const long intLength = intEnd - firstNonZero;
+
+  const int needed = static_cast<int>((negative ? 1 : 0) + intLength + 1 + decimals);
+  const bool zero = intLength == 0 && (decimals == 0 || width == 0 || needed + 1 <= width);
+  char text[kRoom + 1600 + 2 * kRoom + 4];
+  std::size_t used = 0;
+  if (negative) text[used++] = '-';
+  if (zero) text[used++] = '0';
+  std::memcpy(text + used, digits + firstNonZero, static_cast<std::size_t>(intLength));
+  used += static_cast<std::size_t>(intLength);
+  text[used++] = '.';
+  std::memcpy(text + used, digits + intEnd, static_cast<std::size_t>(decimals));
+  used += static_cast<std::size_t>(decimals);
+  AppendFitted(out, text, used, width == 0 ? 0 : width);
+}
+
+void AppendI(std::string& out, std::int32_t value, int width) {
+  char text[16];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  AppendFitted(out, text, static_cast<std::size_t>(written.ptr - text), width == 0 ? 0 : width);
+}
+
+void AppendA(std::string& out, const std::string& text, int width) {
+  if (width <= 0) {
+    out += text;
+    return;
+  }
+  const auto w = static_cast<std::size_t>(width);
+  if (text.size() >= w) {
+    out.append(text, 0, w);
+  } else {
+    out.append(w - text.size(), ' ');
+    out += text;
+  }
+}
+
+}  // namespace
+
+std::string EditF(double value, int width, int decimals, int scale) {
+  std::string text;
+  AppendF(text, value, width, decimals, scale);
+  return text;
 }
 
 std::string EditI(std::int32_t value, int width) {
@@ -331,23 +474,31 @@ FormatMask::FormatMask(const std::string& mask) {
   }
 }
 
-std::vector<std::string> FormatMask::Apply(const std::vector<FItem>& items) const {
-  std::vector<std::string> records;
-  std::string current;
+void FormatMask::Fill(std::vector<std::string>& records, std::size_t& used,
+                      const std::vector<FItem>& items) const {
+  // Records are written into the strings already in `records` (they keep their room); `used`
+  // counts those written.
+  used = 0;
+  auto next = [&]() -> std::string& {
+    if (used == records.size()) records.emplace_back();
+    std::string& record = records[used++];
+    record.clear();
+    return record;
+  };
+  std::string* current = &next();
   int scale = 0;
-  std::size_t next = 0;
+  std::size_t item_index = 0;
   for (;;) {
     for (const Step& step : steps_) {
       switch (step.op) {
         case Step::Op::Text:
-          current += step.text;
+          *current += step.text;
           break;
         case Step::Op::Blanks:
-          current.append(static_cast<std::size_t>(step.width), ' ');
+          current->append(static_cast<std::size_t>(step.width), ' ');
           break;
         case Step::Op::Slash:
-          records.push_back(current);
-          current.clear();
+          current = &next();
           break;
         case Step::Op::Scale:
           scale = step.decimals;
@@ -355,44 +506,95 @@ std::vector<std::string> FormatMask::Apply(const std::vector<FItem>& items) cons
         case Step::Op::Integer:
         case Step::Op::Real:
         case Step::Op::Alpha: {
-          if (next >= items.size()) {
-            records.push_back(current);
-            return records;
-          }
-          const FItem& item = items[next++];
+          if (item_index >= items.size()) return;
+          const FItem& item = items[item_index++];
           if (step.op == Step::Op::Integer) {
             if (item.kind() != FItem::Kind::Integer) throw FormatError("I descriptor given a non-integer item");
-            current += EditI(item.integer(), step.width);
+            AppendI(*current, item.integer(), step.width);
           } else if (step.op == Step::Op::Real) {
             if (item.kind() != FItem::Kind::Single && item.kind() != FItem::Kind::Double) {
               throw FormatError("F descriptor given a non-real item");
             }
-            current += EditF(item.real(), step.width, step.decimals, scale);
+            AppendF(*current, item.real(), step.width, step.decimals, scale);
           } else {
             if (item.kind() != FItem::Kind::Text) throw FormatError("A descriptor given a non-text item");
-            current += EditA(item.text(), step.width);
+            AppendA(*current, item.text(), step.width);
           }
           break;
         }
       }
     }
-    if (next < items.size() && hasData_) {
-      records.push_back(current);
-      current.clear();
+    if (item_index < items.size() && hasData_) {
+      current = &next();
       continue;
     }
     break;
   }
-  records.push_back(current);
+}
+
+std::vector<std::string> FormatMask::Apply(const std::vector<FItem>& items) const {
+  std::vector<std::string> records;
+  std::size_t used = 0;
+  Fill(records, used, items);
+  records.resize(used);
   return records;
 }
 
+namespace {
+
+// Masks parsed once: listing code writes the same few dozen constant masks again and again.
+// Entries are never removed, so a mask handed out stays valid; past kMostMasks a mask is no
+// longer kept (nullptr) and the caller parses it itself.
+const FormatMask* KeptMask(std::string_view mask) {
+  struct Entry {
+    std::string text;
+    FormatMask parsed;
+  };
+  thread_local std::unordered_map<std::string_view, std::unique_ptr<Entry>> masks;
+  if (const auto found = masks.find(mask); found != masks.end()) return &found->second->parsed;
+  constexpr std::size_t kMostMasks = 512;
+  if (masks.size() >= kMostMasks) return nullptr;
+  auto entry = std::make_unique<Entry>(Entry{std::string(mask), FormatMask(std::string(mask))});
+  const std::string_view key = entry->text;
+  return &masks.emplace(key, std::move(entry)).first->second->parsed;
+}
+
+void WriteParsed(ListingSink& out, std::string_view mask, const std::vector<FItem>& items) {
+  if (const FormatMask* kept = KeptMask(mask)) {
+    WriteFormatted(out, *kept, items);
+  } else {
+    WriteFormatted(out, FormatMask(std::string(mask)), items);
+  }
+}
+
+}  // namespace
+
 void WriteFormatted(ListingSink& out, const FormatMask& mask, const std::vector<FItem>& items) {
-  for (const std::string& record : mask.Apply(items)) out.Record(record);
+  // The records' strings are kept from write to write; a sink that writes again while records
+  // are being handed to it gets fresh ones.
+  thread_local std::vector<std::string> room;
+  thread_local bool inUse = false;
+  std::vector<std::string> fresh;
+  std::vector<std::string>& records = inUse ? fresh : room;
+  const bool outer = !inUse;
+  std::size_t used = 0;
+  mask.Fill(records, used, items);
+  inUse = true;
+  try {
+    for (std::size_t i = 0; i < used; ++i) out.Record(records[i]);
+  } catch (...) {
+    if (outer) inUse = false;
+    throw;
+  }
+  if (outer) inUse = false;
 }
 
 void WriteFormatted(ListingSink& out, const std::string& mask, const std::vector<FItem>& items) {
-  WriteFormatted(out, FormatMask(mask), items);
+  WriteParsed(out, mask, items);
+}
+
+void WriteFormatted(ListingSink& out, const char* mask, const std::vector<FItem>& items) {
+  WriteParsed(out, mask, items);
 }
 
 std::string ListDirected(const std::vector<FItem>& items) {
@@ -407,7 +609,7 @@ std::string ListDirected(const std::vector<FItem>& items) {
         previousText = true;
         break;
       case FItem::Kind::Integer:
-        line += EditI(item.integer(), 12);
+        AppendI(line, item.integer(), 12);
         previousText = false;
         break;
       case FItem::Kind::Single:

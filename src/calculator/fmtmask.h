@@ -62,6 +62,8 @@ class FormatMask {
   explicit FormatMask(const std::string& mask);
   // Applies the mask to the items and returns the records written.
   std::vector<std::string> Apply(const std::vector<FItem>& items) const;
+  // The same records written into records[0 .. used - 1], reusing the strings already there.
+  void Fill(std::vector<std::string>& records, std::size_t& used, const std::vector<FItem>& items) const;
 
   struct Step {
     enum class Op { Text, Blanks, Slash, Scale, Integer, Real, Alpha };
@@ -76,8 +78,10 @@ class FormatMask {
   bool hasData_ = false;
 };
 
-// Writes the records of one formatted write statement to a sink.
+// Writes the records of one formatted write statement to a sink. A mask given as text is parsed
+// on its first use and kept.
 void WriteFormatted(ListingSink& out, const std::string& mask, const std::vector<FItem>& items);
+void WriteFormatted(ListingSink& out, const char* mask, const std::vector<FItem>& items);
 void WriteFormatted(ListingSink& out, const FormatMask& mask, const std::vector<FItem>& items);
 
 // One list-directed record (gfortran's layout): a leading blank, texts as they stand, integers

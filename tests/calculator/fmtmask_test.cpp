@@ -1,4 +1,9 @@
 // Format masks: every descriptor, repeats, reuse of the mask, stopping at a missing item.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,6 +84,103 @@ TEST(FormatMask, WritesRecordsToASink) {
   RecordCollector sink;
   WriteFormatted(sink, "(' JOB',I6,' OK  ',/)", {12});
   EXPECT_EQ(sink.records, (Records{" JOB    12 OK  ", ""}));
+}
+
+// A sink that writes another record through a mask while it is handed one: the records of the
+// outer write must come out unchanged.
+class EchoingSink : public ListingSink {
+ public:
+  void Record(const std::string& text) override {
+    records.push_back(text);
+    if (text.rfind(" OUTER", 0) == 0) WriteFormatted(*this, "(' INNER',I3,/,' SECOND')", {7});
+  }
+  Records records;
+};
+
+TEST(FormatMask, ASinkMayWriteWhileItIsHandedRecords) {
+  EchoingSink sink;
+  WriteFormatted(sink, "(' OUTER',I3,/,' LAST',F6.2)", {1, 2.5});
+  EXPECT_EQ(sink.records, (Records{" OUTER  1", " INNER  7", " SECOND", " LAST  2.50"}));
+}
+
+// Fw.d editing as first written: the exact decimal expansion as text, the point moved by the
+// scale factor, rounded half to even by hand. EditF must give the same text for every value.
+std::string ReferenceEditF(double value, int width, int decimals, int scale) {
+  auto fit = [](const std::string& text, int w) {
+    if (w <= 0) return text;
+    if (static_cast<int>(text.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+    return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
+  };
+  decimals = std::max(decimals, 0);
+  const bool negative = std::signbit(value);
+  const double magnitude = std::fabs(value);
+  int exponent = 0;
+  std::frexp(magnitude, &exponent);
+  const int precision = std::min(magnitude == 0.0 ? 0 : std::max(0, 53 - exponent), 1150);
+  char buffer[1600];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, precision).ptr;
+  const std::string exact(buffer, end);
+  const std::size_t dot = exact.find('.');
+  const std::string integerDigits = exact.substr(0, dot);
+  std::string all = integerDigits + (dot == std::string::npos ? "" : exact.substr(dot + 1));
+  long point = static_cast<long>(integerDigits.size()) + scale;
+  if (point < 0) {
+    all.insert(0, static_cast<std::size_t>(-point), '0');
+    point = 0;
+  }
+  if (point > static_cast<long>(all.size())) all.append(static_cast<std::size_t>(point) - all.size(), '0');
+  const std::size_t keep = static_cast<std::size_t>(point) + static_cast<std::size_t>(decimals);
+  if (all.size() < keep) all.append(keep - all.size(), '0');
+  std::string digits = all.substr(0, keep);
+  const std::string rest = all.substr(keep);
+  bool up = false;
+  if (!rest.empty() && rest[0] >= '5') {
+    up = rest[0] > '5' || rest.find_first_not_of('0', 1) != std::string::npos ||
+         (!digits.empty() && (digits.back() - '0') % 2 == 1);
+  }
+  if (up) {
+    long i = static_cast<long>(digits.size()) - 1;
+    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++digits[static_cast<std::size_t>(i)];
+    } else {
+      digits.insert(digits.begin(), '1');
+    }
+  }
+  std::string intPart = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
+  const std::string fracPart = digits.substr(digits.size() - static_cast<std::size_t>(decimals));
+  const std::size_t firstNonZero = intPart.find_first_not_of('0');
+  intPart = firstNonZero == std::string::npos ? std::string() : intPart.substr(firstNonZero);
+  const std::string sign = negative ? "-" : "";
+  const int needed = static_cast<int>(sign.size() + intPart.size() + 1 + fracPart.size());
+  if (intPart.empty() && (decimals == 0 || width == 0 || needed + 1 <= width)) intPart = "0";
+  const std::string text = sign + intPart + "." + fracPart;
+  return width == 0 ? text : fit(text, width);
+}
+
+TEST(FormatMask, FixedEditingAgreesWithTheTextReferenceOnRandomValues) {
+  std::mt19937_64 random(20261214);
+  for (int n = 0; n < 200000; ++n) {
+    // Values of every magnitude, ties of short decimals (x.5, x.25, ..), zeros of both signs.
+    double value = 0;
+    switch (n % 4) {
+      case 0: {
+        const std::uint64_t bits = random();
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) value = 0.0;
+        break;
+      }
+      case 1: value = std::ldexp(static_cast<double>(random() % 2000001) - 1000000.0, -static_cast<int>(random() % 12)); break;
+      case 2: value = static_cast<float>(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80))); break;
+      default: value = (random() % 2 ? -1.0 : 1.0) * static_cast<double>(random() % 1000) / 8.0; break;
+    }
+    if (n % 1000 == 0) value = n % 2000 == 0 ? 0.0 : -0.0;
+    const int width = static_cast<int>(random() % 24);
+    const int decimals = static_cast<int>(random() % 9);
+    const int scale = static_cast<int>(random() % 9) - 4;
+    ASSERT_EQ(EditF(value, width, decimals, scale), ReferenceEditF(value, width, decimals, scale))
+        << value << " F" << width << "." << decimals << " scale " << scale;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Stage-2 reflection generation, conditions, sort, multiplicity and Lorentz-polarisation cases.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,44 @@ TEST(Stage2Generation, TwinsKeepEqualSinSquaredAndMonoclinicPairsDiffer) {
   const std::vector<Reflection> cubic = Generate(Cubic(1));
   EXPECT_EQ(s(cubic, {3, 0, 0}), s(cubic, {2, 2, 1}));
   for (std::size_t i = 1; i < cubic.size(); ++i) EXPECT_LE(cubic[i - 1].s, cubic[i].s);
+}
+
+// The reflection order is that of the exchange sort the listings were first written with:
+// for each i, each later j, swap when s(i) - s(j) > 0. That sort is not stable, so reflections
+// of equal sin²θ must come out in its particular order; kept here as the reference.
+void ExchangeSort(std::vector<Reflection>& table) {
+  for (std::size_t i = 0; i + 1 < table.size(); ++i) {
+    for (std::size_t j = i + 1; j < table.size(); ++j) {
+      if (table[i].s - table[j].s > 0.0f) std::swap(table[i], table[j]);
+    }
+  }
+}
+
+TEST(Stage2Generation, SortGivesTheExchangeSortOrderIncludingTies) {
+  // Equal sin²θ keep the exchange order, not the input order (2 2' 1 gives 1 2' 2).
+  std::vector<Reflection> small = {{1, 0, 0, 2.0f}, {2, 0, 0, 2.0f}, {3, 0, 0, 1.0f}};
+  trmx::SortReflections(small);
+  EXPECT_EQ(Indices(small), (std::vector<Hkl>{{3, 0, 0}, {2, 0, 0}, {1, 0, 0}}));
+
+  std::mt19937 random(18);
+  for (int trial = 0; trial < 400; ++trial) {
+    // A few distinct keys (many ties), or all distinct; now and then NaN, infinity, -0.
+    const std::size_t n = random() % 300;
+    const unsigned distinct = trial % 3 == 0 ? 1000000u : 1 + random() % 12;
+    std::vector<Reflection> table(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      float s = static_cast<float>(random() % distinct) * 0.0137f;
+      if (trial % 5 == 1 && random() % 40 == 0) {
+        const float odd[] = {std::nanf(""), std::numeric_limits<float>::infinity(), -0.0f};
+        s = odd[random() % 3];
+      }
+      table[i] = {static_cast<float>(i), 0, 0, s};
+    }
+    std::vector<Reflection> expected = table;
+    ExchangeSort(expected);
+    trmx::SortReflections(table);
+    ASSERT_EQ(Indices(table), Indices(expected)) << "trial " << trial;
+  }
 }
 
 TEST(Stage2Generation, TriclinicCoversEachFriedelPairOnce) {

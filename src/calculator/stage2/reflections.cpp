@@ -1,5 +1,7 @@
 // Reflection generation by crystal system with lattice, zone and axis conditions; sort by sin²θ.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "calculator/stage2/terramix.h"
 
@@ -297,10 +299,39 @@ StepResult GenerateReflections(const JobBlock& job, const CellTerms& terms, std:
 }
 
 void SortReflections(std::vector<Reflection>& table) {
+  // The order is that of an exchange sort: for each i, each later j, swap when s(i) - s(j) > 0.
+  // That sort is not stable (keys 2 2' 1 end as 1 2' 2), so reflections of equal sin²θ keep the
+  // particular order it gives them. Without equal keys (and without NaN) its result is the one
+  // ascending order, found in O(n log n); otherwise the same swaps are made, the keys between
+  // two swaps compared eight at a time.
   const std::size_t n = table.size();
+  std::vector<float> key(n);
+  for (std::size_t i = 0; i < n; ++i) key[i] = table[i].s;
+  {
+    std::vector<float> sorted = key;
+    std::sort(sorted.begin(), sorted.end(), [](float a, float b) { return a < b; });
+    bool ties = std::any_of(key.begin(), key.end(), [](float s) { return std::isnan(s); });
+    for (std::size_t i = 1; i < n && !ties; ++i) ties = sorted[i - 1] == sorted[i];
+    if (!ties) {
+      std::sort(table.begin(), table.end(), [](const Reflection& a, const Reflection& b) { return a.s < b.s; });
+      return;
+    }
+  }
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    for (std::size_t j = i + 1; j < n; ++j) {
-      if (table[i].s - table[j].s > 0.0f) std::swap(table[i], table[j]);
+    std::size_t j = i + 1;
+    for (;;) {
+      const float current = key[i];
+      while (j + 8 <= n) {
+        bool any = false;
+        for (std::size_t b = 0; b < 8; ++b) any |= current - key[j + b] > 0.0f;
+        if (any) break;
+        j += 8;
+      }
+      while (j < n && !(current - key[j] > 0.0f)) ++j;
+      if (j >= n) break;
+      std::swap(table[i], table[j]);
+      std::swap(key[i], key[j]);
+      ++j;
     }
   }
 }
