@@ -1,6 +1,7 @@
 // The processing dialogs made by name when the main window's menus and toolbar open them.
 #include "processing/dialogs/register.h"
 
+#include "processing/dialogs/frmkalpha.h"
 #include "processing/dialogs/frmpeak.h"
 #include "processing/dialogs/frmsmooth.h"
 #include "processing/dialogs/frmwavel.h"
@@ -26,6 +27,7 @@ void RegisterProcessingDialogs() {
   SetWindowMaker("frmPeak4", Maker<frmPeak4>());
   SetWindowMaker("frmWaveL", Maker<frmWaveL>());
   RegisterMoreProcessingDialogs();
+  RegisterKalphaDialogs();
 }
 
 }  // namespace kestrel::processing
