@@ -51,6 +51,10 @@ QWidget* dialogParent() { return QApplication::activeWindow(); }
 
 }  // namespace
 
+QString FileNameText(std::string_view fileName) { return fromFileName(fileName); }
+
+std::string FileNameLatin1(std::string_view fileName) { return toLatin1(fromFileName(fileName)); }
+
 QString MessageText(std::string_view text) {
   QString out = latin1(text);
   out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -280,7 +284,7 @@ QPointer<QWidget>& helpViewer() {
 void QtOpenHelp(const std::string& helpFile) {
   QFile file(fromFileName(helpFile));
   if (!file.open(QIODevice::ReadOnly)) {
-    MsgBox("Cannot open the help file " + helpFile + ".", vbExclamation, "Help");
+    MsgBox("Cannot open the help file " + FileNameLatin1(helpFile) + ".", vbExclamation, "Help");
     return;
   }
   const QByteArray content = file.readAll();

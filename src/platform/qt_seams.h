@@ -36,4 +36,10 @@ QStringList QtNameFilters(std::string_view vbFilter);
 // Message texts with CR, LF or CR LF line breaks as Qt shows them ("\n").
 QString MessageText(std::string_view latin1);
 
+// A file name as the file system gives it (its own encoding, UTF-8 here) decoded for display,
+// and the same as Latin-1 bytes for the program's message texts ("?" where Latin-1 has no
+// character).
+QString FileNameText(std::string_view fileName);
+std::string FileNameLatin1(std::string_view fileName);
+
 }  // namespace kestrel::platform

@@ -103,6 +103,14 @@ std::string TextReader::InputChars(std::size_t n) {
   return out;
 }
 
+std::string TextField(std::string_view text) {
+  if (text.find_first_of(",\"") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? '\'' : c;
+  out += '"';
+  return out;
+}
+
 std::string Mid(std::string_view line, int first, int last) {
   if (first < 1) first = 1;
   if (last < first || static_cast<std::size_t>(first) > line.size()) return std::string();

@@ -47,6 +47,10 @@ class TextReader {
   std::size_t pos_ = 0;
 };
 
+// A text written so that TextReader::InputText reads it back whole: a text holding a comma or a
+// double quote is put in double quotes, each double quote inside becoming a single quote.
+std::string TextField(std::string_view text);
+
 // Columns first..last (1-based, inclusive) of a line; fewer where the line is shorter, ""
 // beyond its end. A first column below 1 counts as 1.
 std::string Mid(std::string_view line, int first, int last);

@@ -12,4 +12,8 @@ namespace kestrel {
 // ("quartz" gives "pow", "/scan/quartz" gives "/scan/pow"). Both "\" and "/" separate folders.
 std::string ProposedName(const std::string& currentName, const std::string& extension);
 
+// True when nothing stands at path, or when the user answers Yes to "Overwrite existing file?"
+// (No is the default button).
+bool MayReplace(const std::string& path);
+
 }  // namespace kestrel

@@ -469,7 +469,8 @@ void FrmChart::MnuFileItem_Click(int index) {
       const std::string name = dialog.ShowOpen();
       if (name.empty()) return;
       S().CurrentFileName = name;
-      if (LoadTextFile(name)) Editor().show();
+      LoadTextFile(name);  // after a failure the editor shows its previous text
+      Editor().show();
       break;
     }
     case 2: SavePlot(*this); break;

@@ -19,6 +19,8 @@
 
 #include "platform/atomicfile.h"
 #include "platform/forms.h"
+#include "platform/qt_seams.h"
+#include "workspace/filenames.h"
 #include "workspace/frmabout.h"
 #include "workspace/openers.h"
 #include "workspace/state.h"
@@ -69,6 +71,11 @@ std::string BoxToBytes(const QString& text) {
 
 QString FromLatin1(const std::string& s) {
   return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// "Text Editor: " and a file name decoded from the file system's encoding.
+QString FileCaption(const std::string& fileName) {
+  return QStringLiteral("Text Editor: ") + platform::FileNameText(fileName);
 }
 
 std::string ToLatin1(const QString& s) { return BoxToBytes(s); }
@@ -202,10 +209,14 @@ std::string frmEditor::Caption() const { return ToLatin1(windowTitle()); }
 
 void frmEditor::SetCaption(const std::string& latin1) { setWindowTitle(FromLatin1(latin1)); }
 
+void frmEditor::SetFileCaption(const std::string& fileName) {
+  setWindowTitle(FileCaption(fileName));
+}
+
 void frmEditor::RememberShownFile(const std::string& name) { shownFile = StampOf(name); }
 
 bool frmEditor::ShowsUnchangedFile(const std::string& name) const {
-  if (Caption() != "Text Editor: " + name) return false;
+  if (windowTitle() != FileCaption(name)) return false;
   if (!shownFile || shownFile->name != name) return false;
   const auto now = StampOf(name);
   return now && now->size == shownFile->size && now->modified == shownFile->modified;
@@ -234,7 +245,7 @@ void frmEditor::MnuFileItem_Click(int index) {
         txtEdit->clear();
         ForgetShownFile();
         S().CurrentFileName = "Untitled";
-        SetCaption("Text Editor: " + S().CurrentFileName);
+        SetFileCaption(S().CurrentFileName);
         break;
       case 1: {  // Open...
         CMDialog1.Filter = kEditorFileFilter;
@@ -243,7 +254,7 @@ void frmEditor::MnuFileItem_Click(int index) {
         if (chosen.empty()) return;
         S().CurrentFileName = chosen;
         LoadTextFile(chosen);
-        SetCaption("Text Editor: " + S().CurrentFileName);
+        SetFileCaption(S().CurrentFileName);
         break;
       }
       case 2: {  // Save As...
@@ -251,9 +262,10 @@ void frmEditor::MnuFileItem_Click(int index) {
         CMDialog1.FilterIndex = 1;
         const std::string chosen = CMDialog1.ShowSave();
         if (chosen.empty()) return;
+        // The caption and the current name follow only a file that now holds the text.
+        if (SaveTextFile(chosen) != SaveOutcome::Saved) return;
         S().CurrentFileName = chosen;
-        SaveTextFile(chosen);
-        SetCaption("Text Editor: " + S().CurrentFileName);
+        SetFileCaption(S().CurrentFileName);
         break;
       }
       case 3: {  // Print
@@ -382,19 +394,14 @@ bool LoadTextFile(const std::string& fileName) {
   editor.shownFile = stamp;
   if (cut) MsgBox("Only part of the data is shown in text!", platform::vbOKOnly);
   editor.mnuFileItem[3]->setEnabled(true);
-  editor.SetCaption("Text Editor: " + fileName);
+  editor.SetFileCaption(fileName);
   return true;
 }
 
 SaveOutcome SaveTextFile(const std::string& fileName) {
   if (fileName.empty()) return SaveOutcome::NoName;
   frmEditor& editor = Editor();
-  std::error_code ec;
-  if (fs::exists(fs::path(fileName), ec)) {
-    const int answer = MsgBox("Overwrite existing file?",
-                              platform::vbYesNo + platform::vbQuestion + platform::vbDefaultButton2);
-    if (answer != platform::vbYes) return SaveOutcome::Declined;
-  }
+  if (!MayReplace(fileName)) return SaveOutcome::Declined;
   const auto status = platform::AtomicWrite(fileName, editor.Text() + "\r\n");
   if (!status.ok()) {
     editor.ForgetShownFile();

@@ -44,6 +44,8 @@ class frmEditor : public QMainWindow {
 
   std::string Caption() const;
   void SetCaption(const std::string& latin1);
+  // "Text Editor: " and the file name, shown decoded from the file system's encoding.
+  void SetFileCaption(const std::string& fileName);
 
   // Menu handlers, under the window's own names.
   void MnuFileItem_Click(int index);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/qt_seams.h"
 #include "platform/seams.h"
 #include "plot/mainplot.h"
 #include "workspace/frmchart.h"
@@ -63,7 +64,7 @@ void ResetWorkspace() {
   FrmChart* chart = FrmChart::Instance();
   if (chart) {
     chart->EnableDataMenus();
-    chart->setWindowTitle(QString::fromLatin1(s.CurrentFileName.c_str()));
+    chart->setWindowTitle(platform::FileNameText(s.CurrentFileName));
     chart->ZoomMode = false;
     chart->TextMode = false;
   }

@@ -20,6 +20,7 @@
 #include "platform/vbtext.h"
 #include "plot/apifont.h"
 #include "plot/printplot.h"
+#include "workspace/filenames.h"
 #include "workspace/frmchart.h"
 #include "workspace/openers.h"
 #include "workspace/state.h"
@@ -334,8 +335,11 @@ void SavePlot(FrmChart& form) {
   platform::CommonDialog& dialog = S().CDialog1;
   dialog.Filter = "All Files (*.*)|*.*|bmp Files (*.bmp)|*.bmp|dat Files (*.dat)|*.dat";
   dialog.FilterIndex = 2;
+  // A bitmap beside the data: the current name with ".bmp", never a file in its place unasked.
+  dialog.FileName = ProposedName(S().CurrentFileName, "bmp");
   const std::string name = dialog.ShowSave();
   if (name.empty()) return;
+  if (!MayReplace(name)) return;
   S().CurrentFileName = name;
   QByteArray bytes;
   QBuffer buffer(&bytes);

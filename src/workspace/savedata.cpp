@@ -1,8 +1,6 @@
 // File > Save Data: the format table, the curve choice by the plot tag and the overwrite guard.
 #include "workspace/savedata.h"
 
-#include <filesystem>
-
 #include "platform/seams.h"
 #include "workspace/filenames.h"
 #include "workspace/writers/writers.h"
@@ -18,13 +16,6 @@ using platform::WriteStatus;
 constexpr const char* kFilterHead = "All Files (*.*)|*.*|txt Files (*.txt)|*.txt|";
 constexpr int kOwnFilterIndex = 3;
 
-bool mayWrite(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return true;
-  const int answer = MsgBox("Overwrite existing file?",
-                            platform::vbYesNo + platform::vbQuestion + platform::vbDefaultButton2);
-  return answer != platform::vbNo;
-}
 
 struct CurveChoice {
   char letter;
@@ -104,7 +95,7 @@ void mnuSaveData_Click(int index) {
 
 void SaveData(const std::string& path, const Curve& curve, const std::string& label, int code) {
   if (code < 0 || code >= kExportFormatCount) return;
-  if (!mayWrite(path)) return;
+  if (!MayReplace(path)) return;
   const ExportFormat& format = ExportFormats()[static_cast<std::size_t>(code)];
   const WriteStatus status =
       format.writer ? format.writer(path, curve) : WriteXyData(path, curve, label);
@@ -114,7 +105,7 @@ void SaveData(const std::string& path, const Curve& curve, const std::string& la
 }
 
 void SaveFourier(const std::string& path) {
-  if (!mayWrite(path)) return;
+  if (!MayReplace(path)) return;
   if (WriteFourierData(path).ok()) return;
   MsgBox("Error occurred while trying to close file, please check!", platform::vbExclamation);
 }

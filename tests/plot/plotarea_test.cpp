@@ -2,6 +2,8 @@
 // read-out, typed annotations, and the File commands Save Plot, Print Plot and Fine Plot.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -402,6 +404,43 @@ TEST_F(PlotAreaTest, SavePlotCancelledOrUnwritableKeepsWhatWasThere) {
   chart_->MnuFileItem_Click(2);
   EXPECT_EQ(seams_.prompts(), std::vector<std::string>{"Error! bad file format or name?"});
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+}
+
+// The proposal is the current name with ".bmp"; a file already there is replaced only on Yes.
+TEST_F(PlotAreaTest, SavePlotProposesABitmapNameAndAsksBeforeReplacingAFile) {
+  kestrel::testing::TempDir dir;
+  const std::string listing = dir.file("naclR.txt");
+  {
+    QFile f(QString::fromStdString(listing));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("peak listing\r\n");
+  }
+  struct Row {
+    const char* what;
+    std::optional<int> answer;  // nullopt: Enter, the default button
+    bool replaced;
+  };
+  const Row rows[] = {{"No keeps the file", kp::vbNo, false},
+                      {"Enter answers No", std::nullopt, false},
+                      {"Yes replaces it", kp::vbYes, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    seams_.messages.clear();
+    seams_.fileDialogs.clear();
+    S().CurrentFileName = listing;
+    seams_.fileAnswers.push_back(kp::FileDialogAnswer{listing, 2});
+    if (row.answer) seams_.messageAnswers.push_back(*row.answer);
+    chart_->MnuFileItem_Click(2);
+    ASSERT_EQ(seams_.fileDialogs.size(), 1u);
+    EXPECT_EQ(seams_.fileDialogs[0].fileName, dir.file("naclR.bmp"));
+    ASSERT_EQ(seams_.prompts(), std::vector<std::string>{"Overwrite existing file?"});
+    EXPECT_EQ(seams_.messages[0].buttons,
+              kp::vbYesNo + kp::vbQuestion + kp::vbDefaultButton2);
+    QFile f(QString::fromStdString(listing));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().startsWith("BM"), row.replaced);
+    EXPECT_EQ(S().CurrentFileName, listing);
+  }
 }
 
 // Printer set to PDF output in a fresh folder for one test.

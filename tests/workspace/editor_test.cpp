@@ -355,6 +355,31 @@ TEST_F(EditorTest, SaveAsWritesTheChosenFileWithAllFilesPreselected) {
   EXPECT_EQ(Editor().Caption(), "Text Editor: " + file);
 }
 
+// Declining the overwrite leaves the text unsaved: the caption and the name stay as they were.
+TEST_F(EditorTest, SaveAsDeclinedKeepsCaptionAndCurrentFileName) {
+  const std::string file = dir.file("kept.txt");
+  WriteBytes(file, "old bytes\r\n");
+  ShowInEditor("new text", "Text Editor: before.txt");
+  S().CurrentFileName = "before.txt";
+  seams.fileAnswers.push_back(Chosen(file));
+  seams.messageAnswers.push_back(platform::vbNo);
+  Editor().MnuFileItem_Click(2);
+  EXPECT_EQ(seams.prompts(), std::vector<std::string>{"Overwrite existing file?"});
+  EXPECT_EQ(ReadBytes(file), "old bytes\r\n");
+  EXPECT_EQ(Editor().Caption(), "Text Editor: before.txt");
+  EXPECT_EQ(S().CurrentFileName, "before.txt");
+}
+
+// File names come in the file system's encoding (UTF-8) and are shown decoded, not as Latin-1.
+TEST_F(EditorTest, CaptionShowsANonAsciiFileNameDecoded) {
+  const std::string file = dir.file("Quarz-Pr\xC3\xB6" "be.txt");  // UTF-8 "Quarz-Pröbe.txt"
+  WriteBytes(file, "text");
+  ASSERT_TRUE(LoadTextFile(file));
+  EXPECT_TRUE(Editor().windowTitle().endsWith(QString::fromUtf8("Quarz-Pr\xC3\xB6" "be.txt")));
+  // Shown again unchanged: the caption still names the file, so it is not read twice.
+  EXPECT_TRUE(Editor().ShowsUnchangedFile(file));
+}
+
 TEST_F(EditorTest, CancelledOpenOrSaveAsChangesNothing) {
   for (int item : {1, 2}) {
     SCOPED_TRACE(item == 1 ? "Open" : "Save As");

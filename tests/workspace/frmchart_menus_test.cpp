@@ -356,6 +356,21 @@ TEST_F(FrmChartTest, FileOpenLoadsTheChosenTextIntoTheEditor) {
   EXPECT_TRUE(seams_->messages.empty());
 }
 
+// A file that cannot be read still brings the editor up, with its previous text.
+TEST_F(FrmChartTest, FileOpenShowsTheEditorAlsoWhenTheFileCannotBeRead) {
+  TempDir dir;
+  ShowInEditor("earlier text", "Earlier");
+  LoadedEditor()->hide();
+  chart_->EnableDataMenus();
+  seams_->fileAnswers.push_back(platform::FileDialogAnswer{dir.file("missing.txt"), 2});
+  choose("MnuFileItem", 1);
+  EXPECT_EQ(seams_->prompts(),
+            std::vector<std::string>{"Error encountered while trying to open file, please check!"});
+  ASSERT_NE(LoadedEditor(), nullptr);
+  EXPECT_TRUE(LoadedEditor()->isVisible());
+  EXPECT_EQ(LoadedEditor()->Text(), "earlier text");
+}
+
 TEST_F(FrmChartTest, ExitEndsAtOnceThroughTheExitSeam) {
   choose("MnuFileItem", 7);
   EXPECT_EQ(seams_->exits, std::vector<int>{0});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <filesystem>
 #include <string>
 
 #include "workspace/frmchart_fixture.h"
@@ -102,6 +103,18 @@ TEST_F(ImportCommand, GoodReadResetsTheWorkspaceForTheNewPattern) {
   for (int i = 1; i <= 4; ++i) EXPECT_FALSE(item("mnuPlot", i)->isEnabled()) << "View > Plot " << i;
   EXPECT_TRUE(item("MnuFileItem", 3)->isEnabled());
   EXPECT_TRUE(item("mnuPeak", 0)->isEnabled());
+}
+
+// The caption shows the file name decoded from the file system's encoding (UTF-8).
+TEST_F(ImportCommand, CaptionShowsANonAsciiFileNameDecoded) {
+  testing::TempDir dir;
+  const std::string file = dir.file("Quarz-Pr\xC3\xB6" "be.xrd");
+  std::filesystem::copy_file(Sample("xy_pairs.xrd"), file);
+  seams_->fileAnswers.push_back(platform::FileDialogAnswer{file, 2});
+  choose("mnuData", 2);
+  ASSERT_TRUE(seams_->messages.empty()) << seams_->messages[0].prompt;
+  EXPECT_TRUE(chart_->windowTitle().endsWith(QString::fromUtf8("/Quarz-Pr\xC3\xB6" "be.xrd")))
+      << chart_->windowTitle().toStdString();
 }
 
 TEST_F(ImportCommand, FailedReadLeavesPatternCaptionAndMenusAsTheyWere) {

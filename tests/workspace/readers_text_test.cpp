@@ -191,6 +191,25 @@ TEST(ReadRiet7Data, FourthHeaderLineHoldsTheFirstIntensity) {
   EXPECT_EQ(p.pattern->YMax, 250.0f);
 }
 
+// A header that does not describe the body: refused, never read as numbers run together.
+TEST(ReadRiet7Data, HeaderThatDoesNotDescribeTheBodyIsRefused) {
+  struct Row { const char* name; std::string bytes; };
+  const Row rows[] = {
+      {"fourth_line_of_several_counts", Lines({"a", "b", "c", "1 2 3", "10 0.02 10.04 1", "7 9"})},
+      {"range_line_short", Lines({"a", "b", "c", "", "10 0.02", "10.04 1 7 9 5"})},
+      {"range_line_long", Lines({"a", "b", "c", "", "10 0.02 10.04 1 7", "9 5"})},
+      {"counts_left_over", Lines({"a", "b", "c", "", "10 0.02 10.04 1", "7 9 5 6"})},
+      {"negative_step", Lines({"a", "b", "c", "", "10.04 -0.02 10 1", "7 9 5"})},
+      {"absurd_range", Lines({"a", "b", "c", "", "3E+19 1E+16 3.00000000001E+19 1", "7 9 5"})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Parsed p = ParseBytes(ParseRiet7Data, row.bytes);
+    EXPECT_FALSE(p.outcome.read());
+    EXPECT_EQ(p.outcome.message, kMessageA);
+  }
+}
+
 TEST(ReadRiet7Data, MoreThanThreeDecimalsMeansEnergyDispersive) {
   struct Row { const char* name; const char* header; bool energy; };
   const Row rows[] = {
@@ -249,6 +268,33 @@ TEST(ReadUxdData, KeysFillTitleAnodeStartAndStep) {
   EXPECT_EQ(p.pattern->PatternTitle, "Si 640");
   EXPECT_EQ(p.pattern->Anode, "Fe");
   EXPECT_EQ(p.pattern->XX(3), static_cast<float>(20.0 + 2 * 0.05f));
+}
+
+// One count a line after "_COUNTS"; angle and count a line after "_2THETACOUNTS".
+TEST(ReadUxdData, OneAndTwoColumnLayoutsGiveTheSameScan) {
+  auto file = [](const std::string& key, const std::string& body) {
+    return "; Siemens UXD file\r\n_STEPSIZE=0.02\r\n_START=39.97\r\n" + key + "\r\n" + body;
+  };
+  struct Row { const char* name; std::string bytes; };
+  const Row rows[] = {
+      {"one_column", file("_COUNTS", "242\r\n250\r\n7\r\n")},
+      {"two_columns", file("_2THETACOUNTS", "39.97\t242\r\n39.99\t250\r\n40.01\t7\r\n")},
+      {"two_columns_lower_case_key", file("_2ThetaCounts", "39.97 242\r\n39.99 250\r\n40.01 7\r\n")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Parsed p = ParseBytes(ParseUxdData, row.bytes);
+    ASSERT_TRUE(p.outcome.read()) << p.outcome.message;
+    ASSERT_EQ(p.pattern->Npts, 3);
+    EXPECT_EQ(p.pattern->Yint(1), 242.0f);
+    EXPECT_EQ(p.pattern->Yint(2), 250.0f);
+    EXPECT_EQ(p.pattern->Yint(3), 7.0f);
+    EXPECT_EQ(p.pattern->XX(3), static_cast<float>(39.97 + 2 * 0.02f));
+  }
+  // A pair without its count is a bad file.
+  Parsed odd = ParseBytes(ParseUxdData, file("_2THETACOUNTS", "39.97 242\r\n39.99\r\n"));
+  EXPECT_FALSE(odd.outcome.read());
+  EXPECT_EQ(odd.outcome.message, kMessageU);
 }
 
 TEST(ReadMacAscData, TitleOfExactlySixCharactersIsEmptyAndHeaderMaximumStays) {

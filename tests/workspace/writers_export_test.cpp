@@ -386,8 +386,6 @@ const FailureCase kFailures[] = {
     {"DBWS count of 10 000 000 does not fit 7", 8, 10.0f, 1.0e7f, false},
     {"RIETAN count of 10 000 000 does not fit 7", 5, 10.0f, 1.0e7f, false},
     {"CPI count beyond a 32-bit integer", 1, 10.0f, 3.0e9f, false},
-    {"GSAS start of 100 degrees does not fit 6", 4, 100.0f, 1, false},
-    {"GSAS fractional centidegrees do not fit 5", 4, 10.0123f, 1, false},
     {"X-Y count that is not a number", 7, 10.0f, std::numeric_limits<float>::quiet_NaN(), false},
     {"XDD count that is not a number", 2, 10.0f, std::numeric_limits<float>::quiet_NaN(), false},
     {"folder of the target is a regular file", 0, 10.0f, 1, true},

@@ -8,6 +8,9 @@
 //   _START=10.0                                 first x (0 when missing)
 //   _COUNTS                                     the header ends at a line ending in COUNTS
 //   123 130 128 ...                             counts to the end of the file
+// or, after a key naming the angle too ("_2THETACOUNTS"), two numbers a line:
+//   10.00   123                                 2theta (not used: x is start + (i-1) step)
+//   10.02   130                                 and the count
 // A header line shorter than six characters (an empty line among them) is a bad file.
 #include "workspace/readers/uxd.h"
 
@@ -46,14 +49,17 @@ void Parse(std::string_view bytes, ReadPattern& p) {
     }
   }
   if (!step) Fail(kErrTypeMismatch);
+  // "_2THETACOUNTS" and the like: each line holds the angle, then the count.
+  const bool pairs = platform::UCase(line).rfind("_2THETA", 0) == 0;
   long n = 0;
   while (!in.AtEndOfFields()) {
     if (n >= kMaxPoints) Fail(kErrOverflow);
     ++n;
+    if (pairs) in.InputNumber();  // the angle; x comes from start and step
     StoreCount(p, n, RequireSingle(in.InputNumber()));
   }
   if (n < 1) Fail(kErrPastEnd);
-  for (long i = 1; i <= n; ++i) p.XX(i) = RequireSingle(start + static_cast<double>(i - 1) * *step);
+  for (long i = 1; i <= n; ++i) p.XX(i) = RequireSingle(XAt(start, *step, i));
   p.Npts = n;
   p.StepSize = *step;
 }

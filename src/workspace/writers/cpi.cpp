@@ -13,6 +13,7 @@
 //   0
 //   1
 //   ...
+#include "platform/textio.h"
 #include "platform/vbtext.h"
 #include "workspace/writers/writerkit.h"
 #include "workspace/writers/writers.h"
@@ -33,14 +34,16 @@ platform::WriteStatus WriteCPIData(const std::string& path, const Curve& curve) 
       out += kLineEnd;
     };
     line("SIETRONICS XRD SCAN");
+    // Start and stop keep three decimals: a reader takes more as an energy-dispersive
+    // spectrum. The step gets the decimals that keep the point count and every x.
     line(Mask(s.XX(1), "###.000"));
     line(Mask(s.XX(npts), "###.000"));
-    line(Mask(s.StepSize, "###.000"));
+    line(Precise(s.StepSize, "###.000", StepTolerance(npts)));
     line(s.Anode.empty() ? std::string("Cu") : s.Anode);
     line(TightForm(s.WaveLength, NumKind::Double));
     line(DateByMask("mm-dd-yyyy"));
     line("1");
-    line(s.PatternTitle);
+    line(platform::TextField(s.PatternTitle));
     line("SCANDATA");
     for (long i = 1; i <= npts; ++i) line(TightForm(WholeCount(curve(i)), NumKind::Integer));
     return out;

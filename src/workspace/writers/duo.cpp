@@ -18,10 +18,12 @@ platform::WriteStatus WriteDuoData(const std::string& path, const Curve& curve) 
     const State& s = S();
     const long npts = PointCount();
     const std::string count = Fit(ShortForm(static_cast<double>(npts), NumKind::Integer), 8);
+    const ScanFields scan = ScanHeaderFields(s.XX(1), s.StepSize, s.XX(npts), npts,
+                                             {"#####0.00000", 12}, {"#####0.00000", 12},
+                                             {"####0.000000", 12});
     std::string out = s.PatternTitle + ",  300K, 50KV/200mA, Gelvan format, " + Today();
     out += kLineEnd;
-    out += "DUO" + count + ".000" + MaskIn(s.XX(1), "#####0.00000", 12) +
-           MaskIn(s.StepSize, "#####0.00000", 12) + MaskIn(s.XX(npts), "####0.000000", 12) +
+    out += "DUO" + count + ".000" + scan.start + scan.step + scan.end +
            "    300.0000   1" + count;
     out += kLineEnd;
     out += ColumnBlock(curve, npts, 8, [](float v) { return MaskIn(v, "######0.", 8); });

@@ -5,7 +5,8 @@
 //   "       0       1      13      14     100    1000    1235   65535   70000      -3"
 //   "       5   99999      40       0       0       0       0       0       0       0"
 //                                       ^ last line filled with zero fields, no line end
-// The BANK line's record count is the number of data lines written, Npts/10 rounded up.
+// The BANK line's record count is the number of data lines written, Npts/10 rounded up; a
+// number wider than its five columns follows one blank instead ("CONST 1991.4 3.86899").
 #include "platform/vbtext.h"
 #include "workspace/writers/writerkit.h"
 #include "workspace/writers/writers.h"
@@ -25,14 +26,24 @@ platform::WriteStatus WriteGsasData(const std::string& path, const Curve& curve)
     const float stepCenti = 100.0f * s.StepSize;
 
     // A title longer than its 18 characters is cut to them.
-    std::string out = "  " + MaskIn(s.XX(1), "###0.000", 6) + MaskIn(s.StepSize, "###0.000", 8) +
-                      MaskIn(s.XX(npts), "###0.000", 8) + "  " + TitleRight(s.PatternTitle, 18) +
+    // The start's field takes in the blank before it: " " and seven columns.
+    const ScanFields scan = ScanHeaderFields(s.XX(1), s.StepSize, s.XX(npts), npts, {"###0.000", 7},
+                                             {"###0.000", 8}, {"###0.000", 8});
+    std::string out = " " + scan.start + scan.step + scan.end + "  " + TitleRight(s.PatternTitle, 18) +
                       Fit(DateByMask("d.m.yyyy"), 22) + std::string(14, ' ');
     out += kLineEnd;
-    out += "BANK 1" + Fit(ShortForm(static_cast<double>(npts), NumKind::Integer), 5) +
-           Fit(ShortForm(static_cast<double>(records), NumKind::Integer), 5) + " " + "CONST" +
-           Fit(ShortForm(startCenti, NumKind::Single), 5) +
-           Fit(ShortForm(stepCenti, NumKind::Single), 5) + " 0 0 STD" + std::string(39, ' ');
+    // Each number right-aligned in its five columns; one that needs more digits follows one
+    // blank instead (readers split the BANK line at blanks). The line keeps its 79 characters.
+    auto bankField = [](double value, NumKind kind) {
+      const std::string text = ShortForm(value, kind);
+      return text.size() <= 5 ? platform::PadLeft(text, 5) : " " + platform::TightForm(value, kind);
+    };
+    std::string bank = "BANK 1" + bankField(static_cast<double>(npts), NumKind::Integer) +
+                       bankField(static_cast<double>(records), NumKind::Integer) + " " + "CONST" +
+                       bankField(startCenti, NumKind::Single) + bankField(stepCenti, NumKind::Single) +
+                       " 0 0 STD";
+    if (bank.size() < 79) bank.append(79 - bank.size(), ' ');
+    out += bank;
     out += kLineEnd;
     out += ColumnBlock(curve, npts, 10, [](float v) { return MaskIn(v, "#######0", 8); },
                        "       0");

@@ -13,8 +13,9 @@ platform::WriteStatus WriteLhpmData(const std::string& path, const Curve& curve)
     using namespace writers;
     const State& s = S();
     const long npts = PointCount();
-    std::string out = MaskIn(s.XX(1), "###0.000", 8) + MaskIn(s.StepSize, "###0.000", 8) +
-                      MaskIn(s.XX(npts), "###0.000", 8) + TitleRight(s.PatternTitle, 18);
+    const ScanFields scan = ScanHeaderFields(s.XX(1), s.StepSize, s.XX(npts), npts, {"###0.000", 8},
+                                             {"###0.000", 8}, {"###0.000", 8});
+    std::string out = scan.start + scan.step + scan.end + TitleRight(s.PatternTitle, 18);
     out += kLineEnd;
     out += ColumnBlock(curve, npts, 10, [](float v) { return MaskIn(v, "######0.", 8); });
     return out;

@@ -13,9 +13,10 @@ platform::WriteStatus WritePowData(const std::string& path, const Curve& curve) 
     using namespace writers;
     const State& s = S();
     const long npts = PointCount();
-    std::string out = TitleRight(s.PatternTitle, 18) + " 300K, " + " start" +
-                      MaskIn(s.XX(1), "##0.000", 7) + " stop" + MaskIn(s.XX(npts), "##0.000", 7) +
-                      " step" + MaskIn(s.StepSize, "#.000", 5) + Today();
+    const ScanFields scan = ScanHeaderFields(s.XX(1), s.StepSize, s.XX(npts), npts, {"##0.000", 7},
+                                             {"#.000", 5}, {"##0.000", 7});
+    std::string out = TitleRight(s.PatternTitle, 18) + " 300K, " + " start" + scan.start +
+                      " stop" + scan.end + " step" + scan.step + Today();
     out += kLineEnd;
     out += ColumnBlock(curve, npts, 10, [](float v) { return MaskIn(v, "######0.", 8); });
     return out;

@@ -30,6 +30,32 @@ std::string Fit(std::string_view text, int width);
 std::string Mask(double value, std::string_view mask);
 std::string MaskIn(double value, std::string_view mask, int width);
 
+// A header value (start, step or end of the scan) by a digit mask, with more decimals where the
+// mask's would lose precision: the fewest decimals (at least the mask's) that bring the written
+// value within tolerance of the value, but no more than fit in width characters behind at
+// least one blank. Below 1 the "0" before the point is dropped when that gains a decimal. A
+// value that cannot be written in the field even with the mask's decimals gets fewer decimals;
+// one that does not fit at all throws FieldOverflow. The result is right-aligned in width.
+std::string PreciseIn(double value, std::string_view mask, int width, double tolerance);
+// The same for a line of its own (no field): the fewest decimals within tolerance, at most 9.
+std::string Precise(double value, std::string_view mask, double tolerance);
+// The tolerances that keep start + (n - 1) * step within 1e-4 degree of the last x.
+double StepTolerance(long npts);
+inline constexpr double kAngleTolerance = 2e-5;  // degrees (or keV) for a start or an end
+
+// The start, step and end fields of a scan header, each by PreciseIn. The end is written as
+// start + (npts - 1) * step of the texts written, when that lies within 1e-3 of the last x,
+// so that a reader computing the point count from the three fields finds it whole.
+struct ScanFields {
+  std::string start, step, end;
+};
+struct FieldFormat {
+  std::string_view mask;
+  int width;
+};
+ScanFields ScanHeaderFields(double start, double step, double last, long npts, FieldFormat startField,
+                            FieldFormat stepField, FieldFormat endField);
+
 // The title right-aligned in width characters, or its first width characters when longer.
 std::string TitleRight(const std::string& title, std::size_t width);
 // The title left-aligned and padded with blanks to width, or its first width characters.

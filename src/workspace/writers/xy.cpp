@@ -7,6 +7,7 @@
 //   ...
 #include <cmath>
 
+#include "platform/textio.h"
 #include "platform/vbtext.h"
 #include "workspace/writers/writerkit.h"
 #include "workspace/writers/writers.h"
@@ -21,7 +22,7 @@ platform::WriteStatus WriteXyData(const std::string& path, const Curve& curve,
     using platform::NumKind;
     const State& s = S();
     const long npts = PointCount();
-    std::string out = s.PatternTitle + "  " + label;
+    std::string out = platform::TextField(s.PatternTitle + "  " + label);
     out += kLineEnd;
     out += FreeForm(static_cast<double>(npts), NumKind::Integer);
     out += kLineEnd;

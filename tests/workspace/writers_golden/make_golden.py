@@ -148,7 +148,7 @@ def main():
     write("golden_lhpm.dat", header + title_right(18) + CRLF +
           columns(10, lambda v: pad(mask(v, "######0."), 8)))
     write("golden_dbws.dat", header + TITLE.ljust(56)[:56] + CRLF +
-          columns(8, lambda v: pad(mask(v, "######."), 7) + " "))
+          columns(8, lambda v: pad(mask(v, "#####0."), 7) + " "))
     records = -(-NPTS // 10)
     gsas1 = ("  " + pad(mask(x1, "###0.000"), 6) + pad(mask(STEP, "###0.000"), 8) +
              pad(mask(xn, "###0.000"), 8) + "  " + title_right(18) +
