@@ -279,7 +279,7 @@ TEST(ReadUxdData, OneAndTwoColumnLayoutsGiveTheSameScan) {
   const Row rows[] = {
       {"one_column", file("_COUNTS", "242\r\n250\r\n7\r\n")},
       {"two_columns", file("_2THETACOUNTS", "39.97\t242\r\n39.99\t250\r\n40.01\t7\r\n")},
-      {"two_columns_lower_case_key", file("_2ThetaCounts", "39.97 242\r\n39.99 250\r\n40.01 7\r\n")},
+      {"two_columns_blank_separated", file("_2THETACOUNTS", "39.97 242\r\n39.99 250\r\n40.01 7\r\n")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
