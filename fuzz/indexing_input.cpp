@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto names = kestrel::indexing::ReportNamesFor(input);
   // A small trial budget keeps every input short; the full budget only allows longer tests.
   bool fault = false;
-  if (!kestrel::indexing::RunIndexing(input, names.full, names.condensed, nullptr, 2'000'000, &fault) ||
+  if (!kestrel::indexing::RunIndexing(input, names.full, names.condensed, nullptr, 200'000, &fault) ||
       fault)
     std::abort();
   return 0;

@@ -19,6 +19,9 @@ int64_t RoundedQuotient(int64_t num, int64_t den) {
 
 std::string Two(std::string_view s) { return "  " + std::string(s); }
 
+// Trials charged for one count of the test lines against the trial budget.
+constexpr long kCountingWork = 10;
+
 }  // namespace
 
 // --- index generators ---
@@ -418,6 +421,7 @@ void Treor90::cubicTest() {
       double unused = 0;
       EKVA(t[0], t[1], t[2], 0, 0, 0, 1, isolv, s.Line1Sq, 0, s.TrialX, unused, cubicLimit, 0);
       if (isolv == 0) continue;
+      if (!spend(kCountingWork)) return;
       int knum = 0;
       TETAL(s.TrialX, 0, s.USE, s.TestSqIntMax, knum, s.TestSqInt.data(), 1, s.D1Int, s.D2Int,
             s.TestLimit);
@@ -480,6 +484,7 @@ void Treor90::tetragonalHexagonalTest() {
              s.Line2Sq, s.TrialX, s.TrialY, s.AMin, s.AMinHex);
         if (isolv == 0) continue;
         if (!(s.TrialX * s.TrialX * s.TrialY > volProduct)) continue;
+        if (!spend(kCountingWork)) return;
         int knum = 0;
         TETAL(s.TrialX, s.TrialY, s.USE, s.TestSqIntMax, knum, s.TestSqInt.data(),
               s.CrystalSystem, s.D1Int, s.D2Int, s.TestLimit);
@@ -552,6 +557,7 @@ void Treor90::orthorhombicTest() {
           const double product = s.TrialX * s.TrialY * s.TrialZ;
           if (product < s.MinDet) continue;
           if (s.DENS > 0.0001 && !densityWindowPasses(product)) continue;
+          if (!spend(kCountingWork)) return;
           int knum = 0;
           ORTAL(s.TrialX, s.TrialY, s.TrialZ, s.USE, s.TestSqIntMax, knum, s.TestSqInt.data(),
                 s.D1Int, s.D2Int, s.TestLimit);
@@ -593,6 +599,7 @@ void Treor90::orthorhombicTest() {
       for (;;) {
         GEHKL(s.OH2, s.OK2, s.OL2, s.OS2, 1, islut2, t2[0], t2[1], t2[2]);
         if (islut2 == 0) break;
+        if (!spend(1)) return;
         if (t1[0] == t1[1] && t2[0] < t2[1]) continue;
         if (t1[1] == t1[2] && t2[1] < t2[2]) continue;
         if (!(t2[0] > t1[0] || t2[1] > t1[1] || t2[2] > t1[2])) continue;
@@ -602,8 +609,8 @@ void Treor90::orthorhombicTest() {
         for (;;) {
           GEHKL(s.OH3, s.OK3, s.OL3, s.OS3, 1, islut3, t3[0], t3[1], t3[2]);
           if (islut3 == 0) break;
-          if (!(t3[0] > t2[0] || t3[1] > t2[1] || t3[2] > t2[2])) continue;
           if (!spend(1)) return;
+          if (!(t3[0] > t2[0] || t3[1] > t2[1] || t3[2] > t2[2])) continue;
           int isolv = 0;
           ort_.ORT(t1[0], t1[1], t1[2], t2[0], t2[1], t2[2], t3[0], t3[1], t3[2], isolv,
                    s.Line1Sq, s.Line2Sq, s.Line3Sq, s.TrialX, s.TrialY, s.TrialZ, io1, io2, s.AMin);
@@ -611,6 +618,7 @@ void Treor90::orthorhombicTest() {
           const double product = s.TrialX * s.TrialY * s.TrialZ;
           if (product < s.MinDet) continue;
           if (s.DENS > 0.00001 && !densityWindowPasses(product)) continue;
+          if (!spend(kCountingWork)) return;
           int knum = 0;
           ORTAL(s.TrialX, s.TrialY, s.TrialZ, s.USE, s.TestSqIntMax, knum, s.TestSqInt.data(),
                 s.D1Int, s.D2Int, s.TestLimit);

@@ -99,6 +99,11 @@ std::optional<frmEditor::ShownFile> StampOf(const std::string& name) {
   return frmEditor::ShownFile{name, size, modified};
 }
 
+std::function<void(const std::string&)>& SaveAsListener() {
+  static std::function<void(const std::string&)> listener;
+  return listener;
+}
+
 }  // namespace
 
 // ---- the window ---------------------------------------------------------------------------
@@ -252,7 +257,7 @@ void frmEditor::MnuFileItem_Click(int index) {
         const std::string chosen = CMDialog1.ShowSave();
         if (chosen.empty()) return;
         S().CurrentFileName = chosen;
-        SaveTextFile(chosen);
+        if (SaveTextFile(chosen) == SaveOutcome::Saved && SaveAsListener()) SaveAsListener()(chosen);
         SetCaption("Text Editor: " + S().CurrentFileName);
         break;
       }
@@ -384,6 +389,10 @@ bool LoadTextFile(const std::string& fileName) {
   editor.mnuFileItem[3]->setEnabled(true);
   editor.SetCaption("Text Editor: " + fileName);
   return true;
+}
+
+void SetSaveAsListener(std::function<void(const std::string& fileName)> listener) {
+  SaveAsListener() = std::move(listener);
 }
 
 SaveOutcome SaveTextFile(const std::string& fileName) {
