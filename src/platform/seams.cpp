@@ -1,18 +1,11 @@
 // Seams around the desktop facilities, with headless defaults.
 #include "platform/seams.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace kestrel::platform {
 
@@ -23,24 +16,6 @@ std::string defaultProgramFolder() {
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return std::filesystem::current_path().string();
   return exe.parent_path().string();
-}
-
-// Starts the program without a shell and without waiting: an intermediate child spawns it and
-// ends at once, so the program is not left as a child of ours; the exit status of the
-// intermediate child tells whether the spawn succeeded.
-bool spawnDetached(const std::string& program, const std::string& workingFolder) {
-  const pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(1);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t pid = 0;
-    _exit(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 Seams makeDefaults() {
@@ -71,7 +46,6 @@ Seams makeDefaults() {
     return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
   };
   s.programFolder = defaultProgramFolder;
-  s.startProgram = spawnDetached;
   return s;
 }
 
@@ -102,10 +76,6 @@ void CloseHelp() { seams().closeHelp(); }
 void ProgramExit(int code) { seams().exitProgram(code); }
 
 DateTime Now() { return seams().clock(); }
-
-bool StartProgram(const std::string& program, const std::string& workingFolder) {
-  return seams().startProgram(program, workingFolder);
-}
 
 std::string AppPath() {
   std::string p = seams().programFolder();

@@ -94,9 +94,6 @@ struct Seams {
   std::function<void(int code)> exitProgram;
   std::function<DateTime()> clock;
   std::function<std::string()> programFolder;
-  // Starts a program by its absolute path, with no arguments and without a shell, in the given
-  // working folder, and does not wait for it. False when it could not be started.
-  std::function<bool(const std::string& program, const std::string& workingFolder)> startProgram;
 };
 
 Seams& seams();
@@ -116,9 +113,6 @@ void CloseHelp();
 void ProgramExit(int code = 0);
 
 DateTime Now();
-
-// Starts a program through the program-starting seam (see Seams::startProgram).
-bool StartProgram(const std::string& program, const std::string& workingFolder);
 
 // Folder of the program (where the help file, the calculator libraries and the external
 // indexing program live), without a trailing separator.

@@ -1,5 +1,6 @@
 // The text editor window and the text-file load and save routines that every listing goes through.
 #include "workspace/frmeditor.h"
+#include "workspace/editor_saveas.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -98,10 +97,6 @@ bool LoadTextFile(const std::string& fileName);
 // Writes the text of txtEdit followed by CR LF to the file, asking before it overwrites one.
 enum class SaveOutcome { Saved, NoName, Declined, Failed };
 SaveOutcome SaveTextFile(const std::string& fileName);
-
-// Told the name of every file that the editor's File > Save As has written (the indexing window
-// listens while it is open, to take the file as its input). An empty function stops it.
-void SetSaveAsListener(std::function<void(const std::string& fileName)> listener);
 
 // The editor is about to close: reason 0 (its title bar or control menu) and 3 (the task
 // manager) close the about box as well.

@@ -54,10 +54,6 @@ ScriptedSeams::ScriptedSeams() : saved_(platform::seams()) {
   s.closeHelp = [this] { ++helpCloses; };
   s.exitProgram = [this](int code) { exits.push_back(code); };
   s.clock = [this] { return clock; };
-  s.startProgram = [this](const std::string& program, const std::string& folder) {
-    programsStarted.emplace_back(program, folder);
-    return programStarts;
-  };
   auto realFolder = saved_.programFolder;
   s.programFolder = [this, realFolder] { return programFolder.empty() ? realFolder() : programFolder; };
 }

@@ -39,9 +39,6 @@ class ScriptedSeams {
   int helpCloses = 0;
 
   std::vector<int> exits;
-  // Programs started, as (program, working folder); the start succeeds unless told otherwise.
-  std::vector<std::pair<std::string, std::string>> programsStarted;
-  bool programStarts = true;
   platform::DateTime clock{2026, 12, 14, 9, 30, 0};
   std::string programFolder;  // "" keeps the real one
 

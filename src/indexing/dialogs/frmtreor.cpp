@@ -16,7 +16,9 @@
 #include "indexing/treor.h"
 #include "platform/atomicfile.h"
 #include "platform/seams.h"
+#include "platform/startprogram.h"
 #include "platform/textio.h"
+#include "workspace/editor_saveas.h"
 #include "workspace/frmeditor.h"
 #include "workspace/openers.h"
 #include "workspace/state.h"  // S(): peak list, PatternTitle, CurrentFileName

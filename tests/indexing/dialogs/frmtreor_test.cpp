@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "indexing/treor.h"
+#include "platform/startprogram.h"
 #include "platform/textio.h"
 #include "support/scripted_seams.h"
 #include "workspace/frmeditor.h"
@@ -38,9 +39,15 @@ class TreorWindow : public ::testing::Test {
     previous_ = fs::current_path();
     seams_.programFolder = dir_.path();
     fs::current_path(dir_.path());
+    savedStarter_ = platform::programStarter();
+    platform::programStarter() = [this](const std::string& program, const std::string& folder) {
+      programsStarted.emplace_back(program, folder);
+      return programStarts;
+    };
     window_ = std::make_unique<frmTreor>();
   }
   void TearDown() override {
+    platform::programStarter() = savedStarter_;
     window_.reset();
     delete LoadedEditor();
     fs::current_path(previous_);
@@ -62,6 +69,10 @@ class TreorWindow : public ::testing::Test {
   }
 
   ScriptedSeams seams_;
+  // Programs started, as (program, working folder); the start succeeds unless told otherwise.
+  std::vector<std::pair<std::string, std::string>> programsStarted;
+  bool programStarts = true;
+  platform::ProgramStarter savedStarter_;
   TempDir dir_;
   fs::path previous_;
   std::unique_ptr<frmTreor> window_;
@@ -160,7 +171,7 @@ class ExternalProgram : public TreorWindow {
 TEST_F(ExternalProgram, MissingProgram) {
   Item("mnuIndex", 2)->trigger();
   EXPECT_EQ(seams_.prompts(), std::vector<std::string>{"Treor90.exe is not in the application directory!"});
-  EXPECT_TRUE(seams_.programsStarted.empty());
+  EXPECT_TRUE(programsStarted.empty());
 }
 
 TEST_F(ExternalProgram, CopiesTheInputFileAndStartsTheProgram) {
@@ -173,9 +184,9 @@ TEST_F(ExternalProgram, CopiesTheInputFileAndStartsTheProgram) {
   EXPECT_EQ(seams_.fileDialogs[0].fileName, dir_.file("quartz.ndx"));
   // The copy holds the file on disk, not the editor's text.
   EXPECT_EQ(*platform::ReadFileBytes(dir_.file("quartz.ndx")), "QUARTZ\r\n20.86\r\n\r\nEND*\r\n");
-  ASSERT_EQ(seams_.programsStarted.size(), 1u);
-  EXPECT_EQ(seams_.programsStarted[0].first, dir_.file("treor90.exe"));
-  EXPECT_EQ(seams_.programsStarted[0].second, dir_.path());
+  ASSERT_EQ(programsStarted.size(), 1u);
+  EXPECT_EQ(programsStarted[0].first, dir_.file("treor90.exe"));
+  EXPECT_EQ(programsStarted[0].second, dir_.path());
   EXPECT_EQ(Text(window_->txtEdit),
             "   Input File Name= quartz.ndx\n   Output File Name= quartz.OUT\n"
             "   Condensed File Name= quartz.CDS\n");
@@ -191,14 +202,14 @@ TEST_F(ExternalProgram, DeclinedOverwriteOrFailedStart) {
   seams_.messageAnswers.push_back(platform::vbNo);
   Item("mnuIndex", 2)->trigger();
   EXPECT_EQ(seams_.prompts().back(), "Input file not written: indexing not started.");
-  EXPECT_TRUE(seams_.programsStarted.empty());
+  EXPECT_TRUE(programsStarted.empty());
   EXPECT_EQ(*platform::ReadFileBytes(dir_.file("quartz.ndx")), "older");
 
-  seams_.programStarts = false;
+  programStarts = false;
   window_->InputName = dir_.file("quartz.ndx");  // already in the program's folder: no copy
   Item("mnuIndex", 2)->trigger();
   EXPECT_EQ(seams_.prompts().back(), "Cannot start treor90.exe!");
-  EXPECT_EQ(seams_.programsStarted.size(), 1u);
+  EXPECT_EQ(programsStarted.size(), 1u);
 }
 
 }  // namespace
