@@ -17,6 +17,7 @@
 #include <map>
 #include <utility>
 
+#include "indexing/dialogs/frmtreor.h"
 #include "lattice/dialogs/frmdhklr.h"
 #include "lattice/frmzerk.h"
 #include "platform/picturebox.h"
@@ -209,6 +210,7 @@ FrmChart::FrmChart() {
   // The processing dialogs that the menus and the toolbar open by name.
   processing::RegisterProcessingDialogs();
   lattice::RegisterCalculatorDialog();
+  indexing::RegisterIndexingWindow();
   lattice::RegisterLatticeWindow();
 
   QFont font(QStringLiteral("Times New Roman"));

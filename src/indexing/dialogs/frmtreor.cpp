@@ -1,0 +1,241 @@
+// The Treor90 window: indexing input from the peak list, an old input file or the editor, the
+// built-in indexing run with its reports, and the external indexing program.
+#include "indexing/dialogs/frmtreor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFont>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <filesystem>
+
+#include "indexing/ndxfile.h"
+#include "indexing/treor.h"
+#include "platform/atomicfile.h"
+#include "platform/seams.h"
+#include "platform/startprogram.h"
+#include "platform/textio.h"
+#include "workspace/editor_saveas.h"
+#include "workspace/frmeditor.h"
+#include "workspace/openers.h"
+#include "workspace/state.h"  // S(): peak list, PatternTitle, CurrentFileName
+
+namespace kestrel::indexing {
+
+namespace fs = std::filesystem;
+using platform::MsgBox;
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+frmTreor::frmTreor() {
+  setObjectName(QStringLiteral("frmTreor"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Treor90"));
+  resize(7335 / 15, 5670 / 15);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xFF));  // light cyan
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  txtEdit = new QPlainTextEdit(this);
+  txtEdit->setObjectName(QStringLiteral("txtEdit"));
+  txtEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  txtEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setPointSizeF(10.5);
+  font.setBold(true);
+  txtEdit->setFont(font);
+  setCentralWidget(txtEdit);  // fills the inner area and follows its size
+
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  file->setObjectName(QStringLiteral("mnuFileMenu"));
+  const std::pair<int, const char*> fileItems[] = {
+      {0, "&Use Current Peaks"}, {1, "&Open Old Data File"}, {2, "&Manual Input "}, {4, "E&xit"}};
+  for (const auto& [index, caption] : fileItems) {
+    if (index == 4) file->addSeparator();
+    QAction* a = file->addAction(QString::fromLatin1(caption));
+    a->setObjectName(QStringLiteral("mnuFile"));
+    a->setProperty("Index", index);
+    mnuFile[index] = a;
+    connect(a, &QAction::triggered, this, [this, index] { mnuFile_Click(index); });
+  }
+  QMenu* start = menuBar()->addMenu(QStringLiteral("&Start"));
+  start->setObjectName(QStringLiteral("mnuIndexMenu"));
+  const std::pair<int, const char*> startItems[] = {{1, "&Built-in Treor90 Indexing"},
+                                                    {2, "&External Treor90 Program"}};
+  for (const auto& [index, caption] : startItems) {
+    QAction* a = start->addAction(QString::fromLatin1(caption));
+    a->setObjectName(QStringLiteral("mnuIndex"));
+    a->setProperty("Index", index);
+    mnuIndex[index] = a;
+    connect(a, &QAction::triggered, this, [this, index] { mnuIndex_Click(index); });
+  }
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  Form_Load();
+  // A file written by the editor's Save As while this window is open is the window's input.
+  SetSaveAsListener([this](const std::string& name) { InputName = name; });
+}
+
+frmTreor::~frmTreor() { SetSaveAsListener(nullptr); }
+
+void frmTreor::Form_Load() {
+  txtEdit->clear();
+  CardCrLf = kCrLf;
+}
+
+void frmTreor::mnuFile_Click(int index) {
+  switch (index) {
+    case 0: useCurrentPeaks(); break;
+    case 1: openOldDataFile(); break;
+    case 2: Editor().show(); break;
+    case 4: close(); break;
+    default: break;
+  }
+}
+
+void frmTreor::mnuIndex_Click(int index) {
+  if (InputName.empty()) {
+    MsgBox("No data file or new data file not saved!");
+    return;
+  }
+  if (index == 1) runBuiltIn();
+  else if (index == 2) runExternal();
+}
+
+void frmTreor::useCurrentPeaks() {
+  State& st = S();
+  if (st.PeakCount <= 0) {
+    MsgBox("Please do peak search first! ");
+    return;
+  }
+  const int n = st.PeakCount < kMaxNdxPeaks ? st.PeakCount : kMaxNdxPeaks;
+  const NdxText ndx = BuildNdxText(st.PatternTitle, st.PeakPos.data(), st.PeakHeight.data(), n,
+                                   st.EnergyDispersive, st.DetectorAngle);
+  const std::string name = NdxFileName(st.PatternTitle);
+  st.CurrentFileName = name;
+  frmEditor& editor = Editor();
+  editor.SetText(ndx.text);
+  editor.SetCaption(name);
+  editor.CMDialog1.FileName = name;
+  editor.show();
+  SaveTextFile(name);
+  editor.SetCaption("Text Editor: " + name);
+  InputName = st.CurrentFileName;
+}
+
+void frmTreor::openOldDataFile() {
+  frmEditor& editor = Editor();
+  editor.CMDialog1.Filter = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Index Files (*.ndx)|*.ndx";
+  editor.CMDialog1.FilterIndex = 3;
+  const std::string chosen = editor.CMDialog1.ShowOpen();
+  if (chosen.empty()) return;  // a cancelled dialog changes nothing
+  S().CurrentFileName = chosen;
+  LoadTextFile(chosen);
+  editor.SetCaption("Text Editor: " + chosen);
+  editor.show();
+  InputName = chosen;
+}
+
+void frmTreor::appendProgress(const std::string& line, bool repaint) {
+  txtEdit->moveCursor(QTextCursor::End);
+  txtEdit->insertPlainText(Latin1(std::string(kCrLf) + line).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  if (repaint) txtEdit->repaint();
+}
+
+void frmTreor::runBuiltIn() {
+  const ReportNames names = ReportNamesFor(InputName);
+  FullReportName = names.full;
+  CondensedName = names.condensed;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  txtEdit->clear();
+  const bool written = RunIndexing(InputName, FullReportName, CondensedName,
+                                   [this](std::string_view line, bool repaint) {
+                                     appendProgress(std::string(line), repaint);
+                                   });
+  QApplication::restoreOverrideCursor();
+  if (!written) return;
+  frmEditor& editor = Editor();
+  editor.ForgetShownFile();
+  LoadTextFile(FullReportName);
+  editor.SetCaption("Text Editor " + FullReportName);
+  editor.CMDialog1.FileName = FullReportName;
+  editor.show();
+}
+
+void frmTreor::runExternal() {
+  const std::string folder = platform::AppPath();
+  const std::string program = folder + "/" + kExternalProgram;
+  std::error_code ec;
+  if (!fs::is_regular_file(program, ec)) {
+    MsgBox("Treor90.exe is not in the application directory!");
+    return;
+  }
+  // The program reads its input from its own folder: the input file is copied there.
+  const auto slash = InputName.find_last_of("/\\");
+  const std::string bare = slash == std::string::npos ? InputName : InputName.substr(slash + 1);
+  std::string copy = folder + "/" + bare;
+  if (!fs::equivalent(fs::path(InputName), fs::path(copy), ec)) {
+    const auto bytes = platform::ReadFileBytes(InputName);
+    if (!bytes) {
+      MsgBox("Cannot start treor90.exe!");
+      return;
+    }
+    frmEditor& editor = Editor();
+    editor.CMDialog1.Filter = kEditorFileFilter;
+    editor.CMDialog1.InitDir = folder;
+    editor.CMDialog1.FilterIndex = 1;
+    editor.CMDialog1.FileName = copy;
+    const std::string chosen = editor.CMDialog1.ShowSave();
+    if (chosen.empty()) {
+      MsgBox("Input file not written: indexing not started.");
+      return;
+    }
+    copy = chosen;
+    if (fs::exists(copy, ec) &&
+        MsgBox("Overwrite existing file?", platform::vbYesNo + platform::vbQuestion +
+                                               platform::vbDefaultButton2) != platform::vbYes) {
+      MsgBox("Input file not written: indexing not started.");
+      return;
+    }
+    if (!platform::AtomicWrite(copy, *bytes).ok()) {
+      MsgBox("Cannot start treor90.exe!");
+      return;
+    }
+    S().CurrentFileName = copy;
+  }
+  const ReportNames names = ReportNamesFor(copy);
+  FullReportName = names.full;
+  CondensedName = names.condensed;
+  const auto shortName = [&folder](const std::string& path) {
+    return path.size() > folder.size() + 1 && path.compare(0, folder.size() + 1, folder + "/") == 0
+               ? path.substr(folder.size() + 1)
+               : path;
+  };
+  const std::string shown = "   Input File Name= " + shortName(copy) + CardCrLf +
+                            "   Output File Name= " + shortName(FullReportName) + CardCrLf +
+                            "   Condensed File Name= " + shortName(CondensedName) + CardCrLf;
+  txtEdit->setPlainText(Latin1(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  if (!platform::StartProgram(program, folder)) {
+    MsgBox("Cannot start treor90.exe!");
+    return;
+  }
+  MsgBox("Open " + FullReportName + " or .CDS file to check the index result when Treor90(F) finish!");
+}
+
+void RegisterIndexingWindow() {
+  SetWindowMaker("frmTreor", [] { return static_cast<QWidget*>(new frmTreor()); });
+}
+
+}  // namespace kestrel::indexing

@@ -1,0 +1,216 @@
+// The Treor90 window: input file from the peak list, the refusals of the Start menu, the
+// built-in run with its reports in the editor, the external program through the seam, and
+// the editor's Save As taking the input.
+#include "indexing/dialogs/frmtreor.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "indexing/treor.h"
+#include "platform/startprogram.h"
+#include "platform/textio.h"
+#include "support/scripted_seams.h"
+#include "workspace/frmeditor.h"
+#include "workspace/state.h"
+
+namespace kestrel::indexing {
+namespace {
+
+namespace fs = std::filesystem;
+using kestrel::testing::ScriptedSeams;
+using kestrel::testing::TempDir;
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string Text(QPlainTextEdit* box) { return box->toPlainText().toLatin1().toStdString(); }
+
+// A temporary folder that is the program's folder and the current directory.
+class TreorWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetState();
+    previous_ = fs::current_path();
+    seams_.programFolder = dir_.path();
+    fs::current_path(dir_.path());
+    savedStarter_ = platform::programStarter();
+    platform::programStarter() = [this](const std::string& program, const std::string& folder) {
+      programsStarted.emplace_back(program, folder);
+      return programStarts;
+    };
+    window_ = std::make_unique<frmTreor>();
+  }
+  void TearDown() override {
+    platform::programStarter() = savedStarter_;
+    window_.reset();
+    delete LoadedEditor();
+    fs::current_path(previous_);
+  }
+  void Peaks(int count) {
+    State& s = S();
+    s.PatternTitle = "NaCl powder";
+    s.PeakCount = static_cast<int16_t>(count);
+    const double twoTheta[] = {27.368, 31.703, 45.449, 53.869, 56.476, 66.227, 73.067, 75.293, 83.978};
+    for (int i = 1; i <= count; ++i) {
+      s.PeakPos(i) = static_cast<float>(i <= 9 ? twoTheta[i - 1] : 84.0 + i);
+      s.PeakHeight(i) = static_cast<float>(100 + i);
+    }
+  }
+  QAction* Item(const char* name, int index) {
+    for (QAction* a : window_->findChildren<QAction*>(QString::fromLatin1(name)))
+      if (a->property("Index").toInt() == index) return a;
+    return nullptr;
+  }
+
+  ScriptedSeams seams_;
+  // Programs started, as (program, working folder); the start succeeds unless told otherwise.
+  std::vector<std::pair<std::string, std::string>> programsStarted;
+  bool programStarts = true;
+  platform::ProgramStarter savedStarter_;
+  TempDir dir_;
+  fs::path previous_;
+  std::unique_ptr<frmTreor> window_;
+};
+
+TEST_F(TreorWindow, CaptionMenusAndTextBox) {
+  EXPECT_EQ(window_->windowTitle(), "Treor90");
+  ASSERT_NE(window_->findChild<QPlainTextEdit*>("txtEdit"), nullptr);
+  for (int i : {0, 1, 2, 4}) EXPECT_NE(Item("mnuFile", i), nullptr) << i;
+  EXPECT_EQ(Item("mnuFile", 0)->text(), "&Use Current Peaks");
+  EXPECT_EQ(Item("mnuFile", 2)->text(), "&Manual Input ");
+  for (int i : {1, 2}) EXPECT_NE(Item("mnuIndex", i), nullptr) << i;
+  EXPECT_EQ(window_->CardCrLf, "\r\n");
+}
+
+TEST_F(TreorWindow, RefusalsBeforeAnyInput) {
+  Item("mnuFile", 0)->trigger();  // no peak search yet
+  Item("mnuIndex", 1)->trigger();
+  Item("mnuIndex", 2)->trigger();
+  EXPECT_EQ(seams_.prompts(), (std::vector<std::string>{"Please do peak search first! ",
+                                                        "No data file or new data file not saved!",
+                                                        "No data file or new data file not saved!"}));
+  EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+TEST_F(TreorWindow, UseCurrentPeaksWritesTheInputFile) {
+  Peaks(55);
+  Item("mnuFile", 0)->trigger();
+  const std::string name = "Cl powde.ndx";  // characters L-8 .. L-1 of "NaCl powder"
+  EXPECT_EQ(window_->InputName, name);
+  EXPECT_EQ(S().CurrentFileName, name);
+  const auto bytes = platform::ReadFileBytes(dir_.file(name));
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->substr(0, 13), "NaCl powder\r\n");
+  EXPECT_NE(bytes->find("          27.368        721\r\n"), std::string::npos);  // 101 * 1000 / 140
+  EXPECT_NE(bytes->find("\r\nEND*\r\n"), std::string::npos);
+  EXPECT_EQ(Editor().Caption(), "Text Editor: " + name);
+  EXPECT_TRUE(seams_.messages.empty());
+}
+
+TEST_F(TreorWindow, BuiltInRunShowsTheFullReportInTheEditor) {
+  Peaks(9);
+  Item("mnuFile", 0)->trigger();
+  Item("mnuIndex", 1)->trigger();
+  const std::string full = "Cl powde.OUT";
+  EXPECT_EQ(window_->FullReportName, full);
+  EXPECT_EQ(window_->CondensedName, "Cl powde.CDS");
+  EXPECT_TRUE(fs::exists(dir_.file(full)));
+  EXPECT_TRUE(fs::exists(dir_.file("Cl powde.CDS")));
+  EXPECT_EQ(Editor().Caption(), "Text Editor " + full);
+  EXPECT_NE(Text(Editor().txtEdit).find("STOP LIMITS"), std::string::npos);
+  EXPECT_NE(Text(window_->txtEdit).find("TREOR90"), std::string::npos);
+  EXPECT_NE(Text(window_->txtEdit).find("CUBIC TEST"), std::string::npos);
+}
+
+TEST_F(TreorWindow, OpenOldDataFileAndTheEditorsSaveAsSetTheInput) {
+  const std::string old = dir_.file("old.ndx");
+  WriteFile(old, "T\r\n0.01\r\n\r\nEND*\r\n");
+  seams_.fileAnswers.push_back(platform::FileDialogAnswer{old, 3});
+  Item("mnuFile", 1)->trigger();
+  ASSERT_EQ(seams_.fileDialogs.size(), 1u);
+  EXPECT_EQ(seams_.fileDialogs[0].filterIndex, 3);
+  EXPECT_EQ(window_->InputName, old);
+  Item("mnuFile", 1)->trigger();  // cancelled: nothing changes
+  EXPECT_EQ(window_->InputName, old);
+
+  Item("mnuFile", 2)->trigger();  // manual input: the editor is shown, saved with Save As
+  const std::string typed = dir_.file("typed.ndx");
+  seams_.fileAnswers.push_back(platform::FileDialogAnswer{typed, 1});
+  Editor().MnuFileItem_Click(2);
+  EXPECT_EQ(window_->InputName, typed);
+  EXPECT_TRUE(fs::exists(typed));
+}
+
+TEST_F(TreorWindow, ReportOverTheInputIsRefused) {
+  const std::string input = dir_.file("job.OUT");
+  WriteFile(input, "T\r\n0.01\r\n\r\nEND*\r\n");
+  window_->InputName = input;
+  Item("mnuIndex", 1)->trigger();
+  EXPECT_EQ(seams_.prompts(), std::vector<std::string>{"Report would overwrite the input file!"});
+  EXPECT_EQ(*platform::ReadFileBytes(input), "T\r\n0.01\r\n\r\nEND*\r\n");
+}
+
+class ExternalProgram : public TreorWindow {
+ protected:
+  void SetUp() override {
+    TreorWindow::SetUp();
+    fs::create_directory(dir_.file("data"));
+    input_ = dir_.file("data/quartz.ndx");
+    WriteFile(input_, "QUARTZ\r\n20.86\r\n\r\nEND*\r\n");
+    window_->InputName = input_;
+  }
+  std::string input_;
+};
+
+TEST_F(ExternalProgram, MissingProgram) {
+  Item("mnuIndex", 2)->trigger();
+  EXPECT_EQ(seams_.prompts(), std::vector<std::string>{"Treor90.exe is not in the application directory!"});
+  EXPECT_TRUE(programsStarted.empty());
+}
+
+TEST_F(ExternalProgram, CopiesTheInputFileAndStartsTheProgram) {
+  WriteFile(dir_.file("treor90.exe"), "");
+  Editor().SetText("only what the editor shows");
+  seams_.fileAnswers.push_back(platform::FileDialogAnswer{dir_.file("quartz.ndx"), 1});
+  Item("mnuIndex", 2)->trigger();
+  ASSERT_EQ(seams_.fileDialogs.size(), 1u);
+  EXPECT_EQ(seams_.fileDialogs[0].initDir, dir_.path());
+  EXPECT_EQ(seams_.fileDialogs[0].fileName, dir_.file("quartz.ndx"));
+  // The copy holds the file on disk, not the editor's text.
+  EXPECT_EQ(*platform::ReadFileBytes(dir_.file("quartz.ndx")), "QUARTZ\r\n20.86\r\n\r\nEND*\r\n");
+  ASSERT_EQ(programsStarted.size(), 1u);
+  EXPECT_EQ(programsStarted[0].first, dir_.file("treor90.exe"));
+  EXPECT_EQ(programsStarted[0].second, dir_.path());
+  EXPECT_EQ(Text(window_->txtEdit),
+            "   Input File Name= quartz.ndx\n   Output File Name= quartz.OUT\n"
+            "   Condensed File Name= quartz.CDS\n");
+  EXPECT_EQ(seams_.prompts().back(), "Open " + dir_.file("quartz.OUT") +
+                                         " or .CDS file to check the index result when Treor90(F) finish!");
+  EXPECT_EQ(window_->InputName, input_);
+}
+
+TEST_F(ExternalProgram, DeclinedOverwriteOrFailedStart) {
+  WriteFile(dir_.file("treor90.exe"), "");
+  WriteFile(dir_.file("quartz.ndx"), "older");
+  seams_.fileAnswers.push_back(platform::FileDialogAnswer{dir_.file("quartz.ndx"), 1});
+  seams_.messageAnswers.push_back(platform::vbNo);
+  Item("mnuIndex", 2)->trigger();
+  EXPECT_EQ(seams_.prompts().back(), "Input file not written: indexing not started.");
+  EXPECT_TRUE(programsStarted.empty());
+  EXPECT_EQ(*platform::ReadFileBytes(dir_.file("quartz.ndx")), "older");
+
+  programStarts = false;
+  window_->InputName = dir_.file("quartz.ndx");  // already in the program's folder: no copy
+  Item("mnuIndex", 2)->trigger();
+  EXPECT_EQ(seams_.prompts().back(), "Cannot start treor90.exe!");
+  EXPECT_EQ(programsStarted.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestrel::indexing

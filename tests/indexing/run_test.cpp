@@ -1,0 +1,263 @@
+// Indexing run driver: decision table with scripted stages, jobs in one file, the closing
+// summary, report names and the run on files.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "indexing/treor.h"
+#include "indexing_test_support.h"
+#include "platform/textio.h"
+#include "support/scripted_seams.h"
+
+namespace kestrel::indexing {
+namespace {
+
+using testing::HasLine;
+using testing::Job;
+using testing::Lines;
+
+const std::vector<std::string> kLines = {"0.0100", "0.0200", "0.0300", "0.0500", "0.0600"};
+const std::string kSummaryFirst = " NUMBER OF CELLS WITH ";
+
+// A run whose stages follow a script: the hand-off answers from a queue (3 once it is empty),
+// the refinement sets its outcome from a queue, a trial pass may change the state.
+struct ScriptedRun {
+  Treor90 t;
+  std::deque<int> handOffs;
+  std::deque<int> outcomes;
+  bool solutionOnOutcome2 = true;
+  std::function<void(JobState&, int pass)> onPass;
+  int passes = 0, refines = 0;
+  std::vector<double> passVolumes;
+
+  ScriptedRun() {
+    t.trialPass = [this] {
+      ++passes;
+      passVolumes.push_back(t.s.VOL);
+      if (onPass) onPass(t.s, passes);
+    };
+    t.handOff = [this] {
+      if (handOffs.empty()) return 3;
+      const int v = handOffs.front();
+      handOffs.pop_front();
+      return v;
+    };
+    t.refine = [this] {
+      ++refines;
+      t.s.RefineOutcome = outcomes.empty() ? 1 : outcomes.front();
+      if (!outcomes.empty()) outcomes.pop_front();
+      if (t.s.RefineOutcome == 2 && solutionOnOutcome2) t.s.SolutionFound = true;
+    };
+  }
+  int summaries() const {
+    int n = 0;
+    for (const auto& l : Lines(t.out.text()))
+      if (l.rfind(kSummaryFirst, 0) == 0) ++n;
+    return n;
+  }
+};
+
+TEST(Treor90Driver, DecisionTable) {
+  struct Case {
+    const char* name;
+    std::string card;
+    std::deque<int> handOffs, outcomes;
+    std::function<void(JobState&, int)> onPass;
+    int passes, refines, summaries;
+  } cases[] = {
+      {"one pass, no solution", "END*\r\n", {}, {}, nullptr, 1, 0, 1},
+      {"TRIC=-1 ends without a summary", "TRIC=-1,END*\r\n", {}, {}, nullptr, 1, 0, 0},
+      {"MONO set writes the summary even with TRIC=-1", "TRIC=-1,MONO=120,END*\r\n", {}, {},
+       nullptr, 1, 0, 1},
+      {"hand-off asks for two more passes", "END*\r\n", {2, 2, 3}, {}, nullptr, 3, 0, 1},
+      {"a rejected cell, then an accepted one", "END*\r\n", {1, 1}, {1, 2}, nullptr, 1, 2, 1},
+      {"a rejected cell, then the next pass", "END*\r\n", {1, 2, 3}, {1}, nullptr, 2, 1, 1},
+      {"two-pass: second sweep, then the triclinic branch", "VOL=-1000,END*\r\n", {}, {},
+       [](JobState& s, int pass) {
+         if (pass == 1) s.TwoPassStage = 2;
+       },
+       3, 0, 1},
+      {"two-pass: a solution in the first sweep ends the job", "VOL=-1000,END*\r\n", {1}, {2},
+       [](JobState& s, int pass) {
+         if (pass == 1) s.TwoPassStage = 2;
+       },
+       1, 1, 1},
+      {"solution with the first sweep over and MONO 0: second sweep", "VOL=-1000,END*\r\n", {1},
+       {2},
+       [](JobState& s, int pass) {
+         if (pass == 1) {
+           s.TwoPassStage = 2;
+           s.MONO = 0;
+         }
+       },
+       2, 1, 1},
+  };
+  for (auto& c : cases) {
+    ScriptedRun r;
+    r.handOffs = c.handOffs;
+    r.outcomes = c.outcomes;
+    r.onPass = c.onPass;
+    r.t.TREOR90(Job("T", kLines, c.card));
+    EXPECT_EQ(r.passes, c.passes) << c.name;
+    EXPECT_EQ(r.refines, c.refines) << c.name;
+    EXPECT_EQ(r.summaries(), c.summaries) << c.name;
+  }
+}
+
+TEST(Treor90Driver, SecondSweepUsesTheFullVolumeAndMonoclinicSettings) {
+  ScriptedRun r;
+  JobState atSecond;
+  r.onPass = [&](JobState& s, int pass) {
+    if (pass == 1) {
+      s.TwoPassStage = 2;
+      s.SHORT = 0;
+      s.SELECT = 3;
+    }
+    if (pass == 2) atSecond = s;
+  };
+  r.t.TREOR90(Job("T", kLines, "VOL=-1000,END*\r\n"));
+  ASSERT_EQ(r.passes, 3);
+  EXPECT_DOUBLE_EQ(r.passVolumes[0], 500);
+  EXPECT_DOUBLE_EQ(atSecond.VOL, 1000);
+  EXPECT_EQ(atSecond.SHORT, 1);
+  EXPECT_EQ(atSecond.SELECT, 0);
+  EXPECT_EQ(atSecond.MonoStage, 0);
+  EXPECT_EQ(atSecond.CrystalSystem, 5);
+  EXPECT_EQ(atSecond.VolumePass, 2);
+  EXPECT_EQ(atSecond.TwoPassStage, 3);
+  EXPECT_EQ(r.t.s.TriclinicMode, 2);
+}
+
+TEST(Treor90Driver, ClosingSummaryLines) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 19; ++i) lines.push_back(std::to_string(0.005 * i + 0.0001 * i * i));
+  ScriptedRun r;
+  r.onPass = [](JobState& s, int) {
+    s.Count020 = 3;
+    s.CountZone = 12;
+    s.CountGeneral = 0;
+    s.CountTriclinic = 7;
+  };
+  r.t.TREOR90(Job("T", lines, "IQ=16,IDIV=0,END*\r\n"));
+  const auto out = Lines(r.t.out.text());
+  ASSERT_GE(out.size(), 5u);
+  const std::vector<std::string> summary(out.end() - 5, out.end());
+  const std::vector<std::string> expected = {
+      " NUMBER OF CELLS WITH 16  OR MORE INDEXABLE LINES",
+      "  IN MONOCLINIC (020)-TESTS 3 SOLUTIONS ",
+      "  IN MONOCLINIC DOMINANT ZONE TESTS 12  SOLUTIONS ",
+      " IN MONOCLINIC GENERAL TESTS 0 SOLUTIONS",
+      "  IN TRICLINIC TESTS 7 SOLUTIONS ",
+  };
+  EXPECT_EQ(summary, expected);
+  EXPECT_EQ(r.t.cds.text().find(kSummaryFirst), std::string::npos);  // full report only
+}
+
+TEST(Treor90Driver, JobsOfOneFile) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {"CONTINUE=1 reads the next job",
+       Job("FIRST", kLines, "CONTINUE=1,END*\r\n") + Job("SECOND", kLines, "END*\r\n"),
+       {"FIRST", "SECOND"}},
+      {"no CONTINUE stops after the job",
+       Job("FIRST", kLines, "END*\r\n") + Job("SECOND", kLines, "END*\r\n"), {"FIRST"}},
+      {"CONTINUE with nothing after it", Job("FIRST", kLines, "CONTINUE=1,END*\r\n") + "\r\n",
+       {"FIRST"}},
+      {"a refused job is passed over",
+       Job("FIRST", kLines, "WAVE=0,CONTINUE=1,END*\r\n") + Job("SECOND", kLines, "END*\r\n"),
+       {"FIRST", "SECOND"}},
+  };
+  for (const auto& c : cases) {
+    ScriptedRun r;
+    r.t.TREOR90(c.text);
+    EXPECT_EQ(r.t.jobs, static_cast<int>(c.titles.size())) << c.name;
+    for (const std::string* report : {&r.t.out.text(), &r.t.cds.text()}) {
+      std::size_t at = 0;
+      for (const auto& title : c.titles) {
+        at = report->find("\r\n    " + title + "\r\n", at);
+        EXPECT_NE(at, std::string::npos) << c.name << " " << title;
+      }
+    }
+  }
+}
+
+TEST(Treor90Driver, AStageThatNeverEndsIsStopped) {
+  ScriptedRun r;
+  r.t.handOff = [] { return 2; };
+  r.t.TREOR90(Job("T", kLines, "END*\r\n"));
+  EXPECT_TRUE(HasLine(r.t.out.text(), " TRIAL PHASE STOPPED: TOO MANY TRIAL PASSES"));
+}
+
+TEST(ReportNames, OwnExtensionOnly) {
+  struct Case {
+    const char* input;
+    const char* full;
+    const char* condensed;
+  } cases[] = {
+      {"/data/QUARTZ.ndx", "/data/QUARTZ.OUT", "/data/QUARTZ.CDS"},
+      {"name", "name.OUT", "name.CDS"},
+      {"/data.v2/name", "/data.v2/name.OUT", "/data.v2/name.CDS"},
+      {"/data/a.b.ndx", "/data/a.b.OUT", "/data/a.b.CDS"},
+      {"/data/.ndx", "/data/.ndx.OUT", "/data/.ndx.CDS"},
+  };
+  for (const auto& c : cases) {
+    const ReportNames n = ReportNamesFor(c.input);
+    EXPECT_EQ(n.full, c.full);
+    EXPECT_EQ(n.condensed, c.condensed);
+  }
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(RunIndexing, WritesBothReportsAndReportsProgress) {
+  kestrel::testing::ScriptedSeams seams;
+  kestrel::testing::TempDir dir;
+  const std::string input = dir.file("job.ndx");
+  WriteFile(input, Job("QUARTZ", kLines, "END*\r\n"));
+  const ReportNames n = ReportNamesFor(input);
+  std::string box;
+  ASSERT_TRUE(RunIndexing(input, n.full, n.condensed,
+                          [&](std::string_view line, bool) { box += "\r\n" + std::string(line); }));
+  const auto full = platform::ReadFileBytes(n.full);
+  const auto cds = platform::ReadFileBytes(n.condensed);
+  ASSERT_TRUE(full && cds);
+  EXPECT_TRUE(HasLine(*full, "    QUARTZ"));
+  EXPECT_TRUE(HasLine(*cds, "  STOP LIMITS"));
+  EXPECT_NE(box.find("TREOR90"), std::string::npos);
+  EXPECT_TRUE(seams.messages.empty());
+}
+
+TEST(RunIndexing, RefusesAndRunsNothing) {
+  kestrel::testing::TempDir dir;
+  const std::string input = dir.file("job.ndx");
+  WriteFile(input, Job("QUARTZ", kLines, "END*\r\n"));
+  struct Case {
+    const char* name;
+    std::string input, full, condensed, message;
+  } cases[] = {
+      {"report over the input", input, input, dir.file("x.CDS"), "Report would overwrite the input file!"},
+      {"condensed over the input", input, dir.file("x.OUT"), input, "Report would overwrite the input file!"},
+      {"missing input", dir.file("none.ndx"), dir.file("y.OUT"), dir.file("y.CDS"),
+       "Cannot open the indexing input file " + dir.file("none.ndx") + "!"},
+      {"report folder missing", input, dir.file("no/such/z.OUT"), dir.file("z.CDS"),
+       "Cannot write the report file " + dir.file("no/such/z.OUT") + "!"},
+  };
+  for (const auto& c : cases) {
+    kestrel::testing::ScriptedSeams seams;
+    EXPECT_FALSE(RunIndexing(c.input, c.full, c.condensed, nullptr)) << c.name;
+    ASSERT_EQ(seams.prompts().size(), 1u) << c.name;
+    EXPECT_EQ(seams.prompts()[0], c.message) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(c.condensed) && c.condensed != input) << c.name;
+  }
+  EXPECT_EQ(*platform::ReadFileBytes(input), Job("QUARTZ", kLines, "END*\r\n"));
+}
+
+}  // namespace
+}  // namespace kestrel::indexing
