@@ -20,6 +20,13 @@ inline constexpr const char* kMsgPeakSearchFirst = "You must do peak search firs
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption);
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const char* text, const char* tip = nullptr);
 
+// Lays out a frame's rows of label and box: labels take the free width, boxes and buttons share
+// one fixed column at the right, so the boxes of every frame line up.
+void AlignRows(class QGridLayout* grid);
+
+// Centres a dialog over the main window, when there is one.
+void CentreOverMain(QWidget* dialog);
+
 // The text of a box as Latin-1 bytes, and the value by the leading-number rule (0 without a
 // leading number; NaN for a number beyond the double range, which every routine refuses).
 std::string LineText(const QLineEdit* box);

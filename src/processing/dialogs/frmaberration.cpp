@@ -55,6 +55,7 @@ frmAberration::frmAberration() : QWidget(nullptr, Qt::Window) {
   flat->addWidget(LblFlat, 0, 0);
   flat->addWidget(TxtEqual, 0, 1);
   flat->addWidget(ChkFlat, 1, 0);
+  AlignRows(flat);
 
   FrameAxial = MakeFrame(this, "FrameAxial", "Axial Divergence");
   static constexpr const char* kSlits[3] = {"No Soller Slits", "One Soller", "Two Soller"};
@@ -82,6 +83,7 @@ frmAberration::frmAberration() : QWidget(nullptr, Qt::Window) {
   axial->addWidget(LblAperture, 2, 0);
   axial->addWidget(TxtSoller, 2, 1);
   axial->addWidget(ChkAxial, 3, 0);
+  AlignRows(axial);
 
   FrameTrans = MakeFrame(this, "FrameTrans", "Specimen Transparence");
   LblAbsorp = MakeLabel(FrameTrans, "LblAbsorp", "Linear Absorption Coefficient (cm-1) ");
@@ -95,6 +97,7 @@ frmAberration::frmAberration() : QWidget(nullptr, Qt::Window) {
   trans->addWidget(LblThick, 1, 0);
   trans->addWidget(TxtThick, 1, 1);
   trans->addWidget(ChkTrans, 2, 0);
+  AlignRows(trans);
 
   FrameDisplace = MakeFrame(this, "FrameDisplace", "Specimen Displacement");
   LblDisplace = MakeLabel(FrameDisplace, "LblDisplace", "Specimen Displacement (mm) ");
@@ -104,11 +107,12 @@ frmAberration::frmAberration() : QWidget(nullptr, Qt::Window) {
   displace->addWidget(LblDisplace, 0, 0);
   displace->addWidget(TxtDisplace, 0, 1);
   displace->addWidget(ChKDisplace, 1, 0);
+  AlignRows(displace);
 
   auto* top = new QHBoxLayout();
   top->addWidget(LblDiff);
-  top->addWidget(TxtRadius);
   top->addStretch();
+  top->addWidget(TxtRadius);
   top->addWidget(CmdCorrect);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
@@ -117,6 +121,7 @@ frmAberration::frmAberration() : QWidget(nullptr, Qt::Window) {
   layout->addWidget(FrameTrans);
   layout->addWidget(FrameDisplace);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  CentreOverMain(this);
 
   connect(CmdCorrect, &QPushButton::clicked, this, [this] { CmdCorrect_Click(); });
 }

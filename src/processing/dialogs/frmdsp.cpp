@@ -40,6 +40,7 @@ frmDsp::frmDsp() : QWidget(nullptr, Qt::Window) {
   automatic->addWidget(LblDsp, 1, 0);
   automatic->addWidget(TxtDsp, 1, 1);
   automatic->addWidget(CmdAutoDsp, 2, 1);
+  AlignRows(automatic);
 
   FrameCorrect = new QGroupBox(QStringLiteral("Make Correction "), this);
   FrameCorrect->setObjectName(QStringLiteral("FrameCorrect"));
@@ -52,15 +53,18 @@ frmDsp::frmDsp() : QWidget(nullptr, Qt::Window) {
   correction->addWidget(LblZeroCorretion, 0, 0);
   correction->addWidget(TxtDspCorrect, 0, 1);
   correction->addWidget(CmdDspCorrect, 1, 1);
+  AlignRows(correction);
 
   auto* top = new QGridLayout();
   top->addWidget(LblDiff, 0, 0);
   top->addWidget(TxtRadius, 0, 1);
+  AlignRows(top);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(FrameAuto);
   layout->addWidget(FrameCorrect);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  CentreOverMain(this);
 
   connect(CmdAutoDsp, &QPushButton::clicked, this, [this] { CmdAutoDsp_Click(); });
   connect(CmdDspCorrect, &QPushButton::clicked, this, [this] { CmdDspCorrect_Click(); });

@@ -88,6 +88,7 @@ FrmZerocal::FrmZerocal() : QWidget(nullptr, Qt::Window) {
   manual->addWidget(LblDelta2Q, 3, 0);
   manual->addWidget(TxtDelta2Q, 3, 1);
   manual->addWidget(CmdCalc, 4, 1);
+  AlignRows(manual);
 
   FrameAuto = new QGroupBox(QStringLiteral("Automatic "), this);
   FrameAuto->setObjectName(QStringLiteral("FrameAuto"));
@@ -105,6 +106,7 @@ FrmZerocal::FrmZerocal() : QWidget(nullptr, Qt::Window) {
   automatic->addWidget(Label1, 1, 0);
   automatic->addWidget(TxtAutoZero, 1, 1);
   automatic->addWidget(CmdAutoZero, 2, 1);
+  AlignRows(automatic);
 
   Frame3 = new QGroupBox(this);
   Frame3->setObjectName(QStringLiteral("Frame3"));
@@ -117,6 +119,7 @@ FrmZerocal::FrmZerocal() : QWidget(nullptr, Qt::Window) {
   correction->addWidget(LblZeroCorrection, 0, 0);
   correction->addWidget(TxtZeroCorrect, 0, 1);
   correction->addWidget(CmdZeroCorrect, 1, 1);
+  AlignRows(correction);
 
   auto* layout = new QVBoxLayout(this);
   auto* modes = new QHBoxLayout();
@@ -126,6 +129,7 @@ FrmZerocal::FrmZerocal() : QWidget(nullptr, Qt::Window) {
   layout->addWidget(FrameAuto);
   layout->addWidget(Frame3);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  CentreOverMain(this);
 
   for (int i = 0; i < 2; ++i)
     connect(Option1[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
