@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -22,7 +23,7 @@ QLineEdit* MakeTextBox(QWidget* parent, const char* name, const char* text, cons
 
 // Lays out a frame's rows of label and box: labels take the free width, boxes and buttons share
 // one fixed column at the right, so the boxes of every frame line up.
-void AlignRows(class QGridLayout* grid);
+void AlignRows(QGridLayout* grid);
 
 // Centres a dialog over the main window, when there is one.
 void CentreOverMain(QWidget* dialog);
