@@ -212,12 +212,14 @@ TEST_F(CalibrationDialogs, FindZeroShiftRefusals) {
 TEST_F(CalibrationDialogs, MakeZeroCorrectionShiftsPatternAndPeaksThenLists) {
   SetPeaks({30.0f, 40.0f});
   const float x1 = S().XX(1), xn = S().XX(S().Npts);
+  const uint64_t generation = S().PeakGeneration;
   QWidget* d = choose("mnuCalc", kZeroMenu, "FrmZerocal");
   set(d, "TxtZeroCorrect", "-0.1004");
   click(d, "CmdZeroCorrect");
   EXPECT_FLOAT_EQ(S().XX(1), x1 - 0.1004f);
   EXPECT_FLOAT_EQ(S().XX(S().Npts), xn - 0.1004f);
   EXPECT_EQ(Peaks(), (std::vector<float>{30.0f - 0.1004f, 40.0f - 0.1004f}));
+  EXPECT_EQ(S().PeakGeneration, generation + 1);  // a peak match made before is out of date
   EXPECT_TRUE(S().PeaksValid);
   EXPECT_EQ(S().PlotTag, "Yint");
   EXPECT_TRUE(S().SinglePlot);
@@ -254,11 +256,13 @@ TEST_F(CalibrationDialogs, MakeZeroCorrectionCases) {
     S().DialogActive = true;
     if (auto* e = LoadedEditor()) e->SetText("before");
     const float x1 = S().XX(1);
+    const uint64_t generation = S().PeakGeneration;
     QWidget* d = choose("mnuCalc", kZeroMenu, "FrmZerocal");
     set(d, "TxtZeroCorrect", c.shift);
     click(d, "CmdZeroCorrect");
     EXPECT_EQ(S().XX(1) != x1, c.xMoves) << c.name;
     EXPECT_EQ(S().PeakPos(1) != 30.0f, c.peaksMove) << c.name;
+    EXPECT_EQ(S().PeakGeneration != generation, c.peaksMove) << c.name;
     EXPECT_EQ(S().PeaksValid, c.valid) << c.name;
     EXPECT_EQ(gone("FrmZerocal"), c.closes) << c.name;
     if (c.message) {
@@ -313,9 +317,11 @@ TEST_F(CalibrationDialogs, DisplacementCalculateFillsTheBoxesAndListsThePairs) {
 TEST_F(CalibrationDialogs, DisplacementCorrectionMovesPeaksOnly) {
   SetPeaks({30.0f, 60.0f});
   const float x1 = S().XX(1);
+  const uint64_t generation = S().PeakGeneration;
   QWidget* d = choose("mnuCalc", kDspMenu, "frmDsp");
   set(d, "TxtDspCorrect", "0.05");
   click(d, "CmdDspCorrect");
+  EXPECT_EQ(S().PeakGeneration, generation + 1);
   EXPECT_NEAR(S().PeakPos(1), 29.9701, 5e-5);
   EXPECT_NEAR(S().PeakPos(2), 59.9732, 5e-5);
   EXPECT_EQ(S().XX(1), x1);
@@ -351,6 +357,7 @@ TEST_F(CalibrationDialogs, DisplacementRefusals) {
     S().PeaksValid = c.valid;
     S().EnergyDispersive = c.energy;
     if (auto* e = LoadedEditor()) e->SetText("before");
+    const uint64_t generation = S().PeakGeneration;
     QWidget* d = choose("mnuCalc", kDspMenu, "frmDsp");
     set(d, "TxtRadius", c.radius);
     set(d, "TxtDspCorrect", c.displacement);
@@ -361,6 +368,7 @@ TEST_F(CalibrationDialogs, DisplacementRefusals) {
       EXPECT_TRUE(prompts().empty()) << c.name;
     }
     EXPECT_EQ(S().PeakPos(1), 30.0f) << c.name;
+    EXPECT_EQ(S().PeakGeneration, generation) << c.name;
     EXPECT_EQ(S().PeaksValid, c.valid) << c.name;
     EXPECT_EQ(gone("frmDsp"), c.closes) << c.name;
     if (LoadedEditor()) {
@@ -375,6 +383,7 @@ TEST_F(CalibrationDialogs, DisplacementRefusals) {
 
 TEST_F(CalibrationDialogs, AberrationDefaultsCorrectTheFlatSpecimenAndList) {
   SetPeaks({30.0f, 60.0f});
+  const uint64_t generation = S().PeakGeneration;
   QWidget* d = choose("mnuCalc", kAberrationMenu, "frmAberration");
   auto* a = qobject_cast<frmAberration*>(d);
   ASSERT_NE(a, nullptr);
@@ -385,6 +394,7 @@ TEST_F(CalibrationDialogs, AberrationDefaultsCorrectTheFlatSpecimenAndList) {
   click(d, "CmdCorrect");
   EXPECT_NEAR(S().PeakPos(1), 30.0027, 5e-5);
   EXPECT_NEAR(S().PeakPos(2), 60.0013, 5e-5);
+  EXPECT_EQ(S().PeakGeneration, generation + 1);
   EXPECT_EQ(editorText(), PeakListing());
   EXPECT_TRUE(gone("frmAberration"));
 }

@@ -159,6 +159,7 @@ bool frmAberration::Correct4() {
     platform::MsgBox(r.message, platform::vbOKOnly);
     return false;
   }
+  ++S().PeakGeneration;
   S().PeaksValid = true;
   ListPeaks();
   return true;

@@ -96,6 +96,7 @@ void frmDsp::CmdDspCorrect_Click() {
       platform::MsgBox(r.message, platform::vbOKOnly);
       return;
     }
+    ++s.PeakGeneration;
     s.PeaksValid = true;
     ListPeaks();
   }

@@ -227,6 +227,7 @@ void FrmZerocal::CmdZeroCorrect_Click() {
   }
   if (peaks) {
     std::copy(moved.begin(), moved.end(), PeakPositions().begin());
+    ++s.PeakGeneration;
   }
   ReplotCurrent();
   ListPeaks();
