@@ -5,6 +5,7 @@
 #include "processing/dialogs/frmpeak.h"
 #include "processing/dialogs/frmsmooth.h"
 #include "processing/dialogs/frmwavel.h"
+#include "processing/dialogs/register_calibration.h"
 #include "processing/dialogs/register_more.h"
 #include "workspace/openers.h"
 
@@ -28,6 +29,7 @@ void RegisterProcessingDialogs() {
   SetWindowMaker("frmWaveL", Maker<frmWaveL>());
   RegisterMoreProcessingDialogs();
   RegisterKalphaDialogs();
+  RegisterCalibrationDialogs();
 }
 
 }  // namespace kestrel::processing
