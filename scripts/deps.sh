@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build and the tests need, when any is missing; with the
+# argument "run", only what building and running korvex needs.
 set -euo pipefail
-packages=(build-essential cmake ninja-build clang
+packages=(build-essential cmake ninja-build
           qt6-base-dev qt6-base-dev-tools libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation2 fonts-urw-base35 libxy-bin)
+          fonts-liberation2 fonts-urw-base35)
+if [ "${1:-}" != run ]; then
+  packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev libxy-bin)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
