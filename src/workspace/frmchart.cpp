@@ -329,7 +329,9 @@ void FrmChart::buildMenus() {
   for (int i = 0; i < kExportFormatCount; ++i)
     connectItem(addItem(save, "mnuSaveData", i, ExportFormats()[static_cast<std::size_t>(i)].caption),
                 &FrmChart::mnuSaveData_Click, i);
-  QAction* separator = addItem(file, "MnuFileItem", 4, "-------");
+  // A caption of dashes is a separator line; the line carries no text (styles draw a
+  // separator's text beside the line).
+  QAction* separator = addItem(file, "MnuFileItem", 4, "");
   separator->setSeparator(true);
   separator->setEnabled(false);
   connectItem(addItem(file, "MnuFileItem", 5, "&Print Plot"), &FrmChart::MnuFileItem_Click, 5);

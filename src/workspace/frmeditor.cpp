@@ -132,10 +132,10 @@ frmEditor::frmEditor() {
   QMenu* mnuFile = menuBar()->addMenu("&File");
   mnuFile->setObjectName("mnuFile");
   static const char* const kFileItems[7] = {"&New", "&Open...", "Save &As...", "&Print",
-                                            "&Close", "-", "E&xit"};
+                                            "&Close", "", "E&xit"};
   for (int i = 0; i < 7; ++i) {
     QAction* item = mnuFile->addAction(kFileItems[i]);
-    if (i == 5) item->setSeparator(true);
+    if (i == 5) item->setSeparator(true);  // a plain line: a separator's text would be drawn
     NameItem(item, "mnuFileItem", i);
     connect(item, &QAction::triggered, this, [this, i] { MnuFileItem_Click(i); });
     mnuFileItem[i] = item;

@@ -129,6 +129,44 @@ TEST_F(FrmChartTest, MenuBarCaptionsAndCountsAsDesigned) {
   }
 }
 
+// Every entry of a menu and its submenus.
+void CollectActions(const QList<QAction*>& actions, std::vector<QAction*>& out) {
+  for (QAction* a : actions) {
+    out.push_back(a);
+    if (a->menu()) CollectActions(a->menu()->actions(), out);
+  }
+}
+
+// A caption of dashes is a separator: drawn as a line, never as the dashes themselves (a
+// separator's text would be drawn beside its line).
+TEST_F(FrmChartTest, DashCaptionsAreDrawnAsPlainSeparatorLines) {
+  QAction* fileSeparator = item("MnuFileItem", 4);
+  ASSERT_NE(fileSeparator, nullptr);
+  EXPECT_TRUE(fileSeparator->isSeparator());
+
+  struct Window {
+    const char* name;
+    QMenuBar* bar;
+  };
+  const Window windows[] = {{"main window", chart_->menuBar()}, {"editor", Editor().menuBar()}};
+  for (const auto& w : windows) {
+    std::vector<QAction*> all;
+    CollectActions(w.bar->actions(), all);
+    int separators = 0;
+    for (QAction* a : all) {
+      const QString text = a->text().remove('&');
+      if (a->isSeparator()) {
+        ++separators;
+        EXPECT_TRUE(text.isEmpty()) << w.name << ": separator carries \"" << text.toStdString() << "\"";
+      } else {
+        EXPECT_FALSE(!text.isEmpty() && text.count('-') == text.size())
+            << w.name << ": dashes shown as an entry";
+      }
+    }
+    EXPECT_GE(separators, 1) << w.name;
+  }
+}
+
 TEST_F(FrmChartTest, ImportDisablesCurvesOfThePreviousPattern) {
   chart_->EnableDataMenus();
   for (int i = 1; i <= 4; ++i) item("mnuPlot", i)->setEnabled(true);  // results of the old pattern
