@@ -88,12 +88,16 @@ std::optional<XAxis> LayoutXAxis(float firstX, float lastX) {
   if (std::fabs(firstX) >= kInt32Limit || std::fabs(lastX) >= kInt32Limit) return std::nullopt;
   const float span = lastX - firstX;
   double f = 0, g = 0, d = 0;
+  // The last label is the last x rounded up to the label grid, so the curve ends inside the
+  // frame (rounding to the nearest label would let up to half a step run past it). An x that
+  // sits on a label but for single-precision noise (50.000004) keeps that label.
+  constexpr double kOnGrid = 1e-5;
   if (span < 10) {
     f = std::floor(double(firstX)) / 5.0;
-    g = std::floor(double(lastX) + 0.5) / 5.0;
+    g = std::ceil(double(lastX) - kOnGrid) / 5.0;
     d = 1;
   } else {
-    g = std::floor(double(lastX) / 5.0 + 0.5);
+    g = std::ceil((double(lastX) - kOnGrid) / 5.0);
     f = std::floor(double(firstX) / 5.0);
     d = g - f > 10 ? 10 : 5;
   }

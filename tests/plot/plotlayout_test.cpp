@@ -108,6 +108,16 @@ TEST(XAxis, LabelsInUnitsOfFive) {
        {"5", "15", "25", "35", "45", "55", "65"}},
       {"26.3..33.7: span below 10, unit steps", 26.3f, 33.7f, 26, 1, 8,
        {"26", "27", "28", "29", "30", "31", "32", "33", "34"}},
+      // The last label is the last x rounded up to the label grid: the curve ends in the frame.
+      {"19.9143..52.375 (nacl.xrd): ends at 55, not 50", 19.9143f, 52.375f, 15, 5, 8,
+       {"15", "20", "25", "30", "35", "40", "45", "50", "55"}},
+      {"12..72: G 15, D 10, ends at 80, not 70", 12, 72, 10, 10, 7,
+       {"10", "20", "30", "40", "50", "60", "70", "80"}},
+      {"20.3..20.4 within one unit: one interval, 20 to 21", 20.3f, 20.4f, 20, 1, 1, {"20", "21"}},
+      {"20..50.000004: single-precision noise above a label keeps it", 20, 50.000004f, 20, 5, 6,
+       {"20", "25", "30", "35", "40", "45", "50"}},
+      {"26.3..33.2: span below 10, ends at 34, not 33", 26.3f, 33.2f, 26, 1, 8,
+       {"26", "27", "28", "29", "30", "31", "32", "33", "34"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,6 +130,9 @@ TEST(XAxis, LabelsInUnitsOfFive) {
     // The first label maps to X = 0 and the last to X = 10000.
     EXPECT_NEAR(c.firstLabel * axis->scale - axis->offset, 0, 1e-2);
     EXPECT_NEAR((c.firstLabel + c.intervals * c.step) * axis->scale - axis->offset, 10000, 1e-2);
+    // The whole curve lies inside the frame.
+    EXPECT_LE(c.firstLabel, c.first);
+    EXPECT_GE(c.firstLabel + c.intervals * c.step, c.last - 1e-5);
   }
 }
 
@@ -129,7 +142,6 @@ TEST(XAxis, RefusesARangeWithoutAnInterval) {
     float first, last;
   };
   const Case cases[] = {
-      {"20.3..20.4 within one unit", 20.3f, 20.4f},
       {"a single x", 42, 42},
       {"descending x", 60, 5},
       {"not a number", std::numeric_limits<float>::quiet_NaN(), 40},

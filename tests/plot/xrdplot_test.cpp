@@ -217,6 +217,44 @@ TEST_F(PlotTest, PeakMarksFollowTheFlags) {
   EXPECT_NEAR(label[0].op.y1, Y + 700, 1e-3);
 }
 
+// An annotation in italic, underlined and struck out (own font and rotated font alike) must not
+// reach the labels, marks and titles of the next plot.
+TEST_F(PlotTest, AnnotationStylesNeverReachThePlotLabels) {
+  S().PeaksValid = true;
+  S().ShowHkl = true;
+  S().PeakCount = 1;
+  S().PeakPos(1) = 45.0f;
+  S().PeakHeight(1) = 600.0f;
+  S().PeakLabel(1) = "111";
+  struct Case {
+    const char* name;
+    void (*draw)(kp::Canvas&);
+  };
+  const Case cases[] = {
+      {"single curve", [](kp::Canvas& c) { kestrel::XRDPlot(c, S().Yint); }},
+      {"overlay", [](kp::Canvas& c) { kestrel::ComparePlot(c, S().Yint, S().Yint); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto canvas = Screen();
+    canvas.SetFontItalic(true);
+    canvas.SetFontUnderline(true);
+    canvas.SetFontStrikethru(true);
+    kestrel::APIFont& rotated = kestrel::PlotFont();
+    rotated.SetItalic("\x01");
+    rotated.SetUnderline("\x01");
+    rotated.SetStrikeOut("\x01");
+    c.draw(canvas);
+    const auto texts = canvas.CallsOf(kp::CanvasOp::Text);
+    ASSERT_FALSE(texts.empty());
+    for (const auto& t : texts) {
+      const std::string what = t.op.text.toStdString();
+      EXPECT_FALSE(t.font.Italic || t.font.Underline || t.font.Strikethru) << what;
+      if (t.selected) EXPECT_FALSE(t.selected->Italic || t.selected->Underline || t.selected->StrikeOut) << what;
+    }
+  }
+}
+
 TEST_F(PlotTest, OverlayUsesTheFirstCurvesAxisWhateverTheSecondHolds) {
   for (long i = 1; i <= S().Npts; ++i) S().YYS(i) = S().Yint(i) * 40;  // up to 49360
   S().SignedAxis = true;  // left over from a derivative plot
@@ -272,7 +310,7 @@ TEST_F(PlotTest, RefusedPlotShowsTheMessageAndKeepsTheTransform) {
   };
   const Case cases[] = {
       {"empty pattern", 0, 10, 80},
-      {"x range within one unit: no interval", 11, 20.3f, 20.4f},
+      {"a single x on a label: no interval", 11, 20.0f, 20.0f},
       {"x not a number", 5, std::numeric_limits<float>::quiet_NaN(), 30},
   };
   for (const Case& c : cases) {
