@@ -9,6 +9,7 @@
 #include "processing/convolve.h"
 #include "processing/fft.h"
 #include "processing/savgol.h"
+#include "platform/vbtext.h"
 
 namespace kestrel::processing {
 
@@ -31,16 +32,19 @@ FourierWork& Work() {
 // filter: a way to avoid some pitfalls of least-squares polynomial smoothing", Rev. Sci.
 // Instrum. 54 (1983) 1034-1041.
 Outcome BinomSmooth(const Curve& source, Curve& destination, int16_t m) {
-  if (m < 3 || m > kCoefTableSize || m % 2 == 0) {
+  if (m < 3 || m > kCoefTableSize) {
     return Refuse("Binomial smoothing: the point count " + std::to_string(m) +
-                  " must be odd, from 3 to " + std::to_string(kCoefTableSize) + ".");
+                  " must be from 3 to " + std::to_string(kCoefTableSize) + ".");
   }
   const long npts = S().Npts;
   if (const std::string problem = PatternLengthProblem(npts, m, "Binomial smoothing");
       !problem.empty()) {
     return Refuse(problem);
   }
-  const long n = (m - 1) / 2;
+  // Points before the centre: (m - 1)/2, an even count rounding half to even, so the window
+  // of an even count reaches one point further on one side. `after` is the count behind it.
+  const long n = platform::CInt((m - 1) / 2.0);
+  const long after = m - 1 - n;
 
   // Weights C(m-1, k-1) / 2^(m-1), in single precision.
   CoefTable& w = S().SGCoef;
@@ -55,7 +59,8 @@ Outcome BinomSmooth(const Curve& source, Curve& destination, int16_t m) {
   const float* x = source.data();  // x[i - 1] is source(i); npts is within the curve, checked above
   const float* wk = w.data();      // wk[k - 1] is w(k)
   std::vector<float> out(static_cast<std::size_t>(npts), 0.0f);  // out[j - 1] is point j
-  SlidingSums(x, wk, m, out.data() + n, npts - 2 * n);
+  // Interior points n + 1 .. npts - after: their whole window lies within the pattern.
+  SlidingSums(x, wk, m, out.data() + n, npts - n - after);
   // Ends: the kernel cut to the points that exist and renormalised (the weights are positive).
   auto cut = [&](long j, long first, long last) {
     float weighted = 0;
@@ -67,7 +72,7 @@ Outcome BinomSmooth(const Curve& source, Curve& destination, int16_t m) {
     out[static_cast<std::size_t>(j - 1)] = weighted / total;
   };
   for (long j = 1; j <= n; ++j) cut(j, n + 2 - j, m);
-  for (long j = npts - n + 1; j <= npts; ++j) cut(j, 1, npts - j + n + 1);
+  for (long j = std::max(npts - after + 1, n + 1); j <= npts; ++j) cut(j, 1, npts - j + n + 1);
 
   std::copy(out.begin(), out.end(), destination.data());
   return {};

@@ -164,6 +164,25 @@ TEST_F(BinomFilterDialogs, OkAfterAShowPlotsTheSmoothedCurveAlone) {
   }
 }
 
+// Even counts are windows like any other.
+TEST_F(BinomFilterDialogs, BinomialEvenCountsAreSmoothedWithoutAMessage) {
+  for (const char* points : {"4", "16"}) {
+    SCOPED_TRACE(points);
+    State& s = S();
+    for (long i = 1; i <= s.Npts; ++i) s.Yint(i) = static_cast<float>((i * 37) % 11);
+    s.PlotTag = "Yint";
+    seams_->messages.clear();
+    QWidget* dialog = open(kBinom);
+    type(dialog, "CmbPoint", points);
+    click(dialog, "cmdSmooth");
+    EXPECT_TRUE(seams_->messages.empty());
+    EXPECT_EQ(s.PlotTag, "TS");
+    EXPECT_EQ(s.SGPoints, std::stoi(points));
+    EXPECT_TRUE(s.SmoothedExists);
+    CloseWindowsBut(chart_);
+  }
+}
+
 TEST_F(BinomFilterDialogs, BinomialThreePointsWeighsAQuarterHalfQuarterAndRenormalisesTheEnds) {
   State& s = S();
   for (long i = 1; i <= s.Npts; ++i) s.Yint(i) = static_cast<float>((i * 37) % 11);
@@ -193,7 +212,6 @@ struct RefusedRow {
 
 const RefusedRow kRefused[] = {
     {"binomial beyond the coefficient table", kBinom, "CmbPoint", "107", 200},
-    {"binomial even count", kBinom, "CmbPoint", "4", 200},
     {"binomial window longer than the pattern", kBinom, "CmbPoint", "15", 9},
     {"binomial count beyond 16 bits", kBinom, "CmbPoint", "70000", 200},
     {"filter width 0", kFilter, "CmbFWHM", "0", 200},

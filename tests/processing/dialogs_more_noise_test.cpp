@@ -116,7 +116,7 @@ struct RefusedRow {
 
 constexpr RefusedRow kRefused[] = {
     {"three times the points beyond the coefficient table", 37, 300},
-    {"even window: binomial count even", 4, 300},
+    {"even window whose half rounds up: Savitzky-Golay refuses", 4, 300},
     {"window of one point", 1, 300},
     {"negative window", -5, 300},
     {"binomial window longer than the pattern", 9, 20},
@@ -231,6 +231,23 @@ TEST_F(NoiseDialog, SecondShowWorksOnTheSameWorkCopy) {
   }
 }
 
+// Six points: 18 binomial weights and a Savitzky-Golay window of 2 + 1 + 2 points.
+TEST_F(NoiseDialog, EvenPointCountIsReducedWithoutAMessage) {
+  State& s = S();
+  FillNoisyPeaks();
+  s.PlotTag = "Yint";
+  seams_->messages.clear();
+  QWidget* dialog = open();
+  type(dialog, "CmbPoint", "6");
+  type(dialog, "CmbNoise", "10");
+  click(dialog, "cmdNoise");
+  EXPECT_TRUE(seams_->messages.empty());
+  EXPECT_EQ(s.PlotTag, "TR");
+  std::unique_ptr<Curve> expected = std::make_unique<Curve>();
+  ASSERT_TRUE(processing::AdaptiveSmooth(s.Yint, *expected, 6, 10).ok);
+  for (long i = 1; i <= s.Npts; ++i) ASSERT_FLOAT_EQ(s.YYR(i), (*expected)(i)) << i;
+}
+
 TEST_F(NoiseDialog, OkWithoutAShowOnlyClosesEvenAfterAnEarlierReduction) {
   State& s = S();
   s.NoiseReducedExists = true;
@@ -264,7 +281,6 @@ struct RefusedBoxRow {
 
 constexpr RefusedBoxRow kRefusedBoxes[] = {
     {"points beyond the coefficient table", "37", "100"},
-    {"even points", "6", "100"},
     {"points beyond 16 bits", "70000", "100"},
     {"noise beyond single precision", "7", "1e300"},
 };

@@ -62,6 +62,42 @@ TEST_F(SmoothingTest, BinomialEndsUseTheWeightsWhosePointsExist) {
   EXPECT_NEAR(S().YYS(40), (6 * y(40) + 4 * y(39) + y(38)) / 11, 1e-5);
 }
 
+// An even count is a window with (m - 1)/2 points before the centre, the half rounded to
+// even: 4 points reach 2 back and 1 ahead, 6 points 2 back and 3 ahead. The window never reads
+// past the last point: a marker beyond it must not reach the smoothed curve.
+TEST_F(SmoothingTest, BinomialEvenCountsUseAWindowOneLongerOnOneSide) {
+  struct Case {
+    const char* name;
+    int16_t m;
+    long before;  // points of the window before the centre
+  };
+  const Case cases[] = {
+      {"4 points: half 1.5 rounds to 2", 4, 2},
+      {"6 points: half 2.5 rounds to 2", 6, 2},
+      {"8 points: half 3.5 rounds to 4", 8, 4},
+      {"10 points: half 4.5 rounds to 4", 10, 4},
+  };
+  constexpr long kN = 30;
+  auto y = [](long i) { return static_cast<double>((i * 17) % 13); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPattern(S().Yint, kN, y);
+    for (long i = kN + 1; i <= kN + 10; ++i) S().Yint(i) = 1e6f;
+    ASSERT_TRUE(BinomSmooth(S().Yint, S().YYS, c.m));
+    for (long j = 1; j <= kN; ++j) {
+      double weighted = 0, total = 0;
+      for (long k = 1; k <= c.m; ++k) {
+        const long i = j - c.before - 1 + k;
+        if (i < 1 || i > kN) continue;
+        const double w = Binomial(c.m - 1, k - 1);
+        weighted += w * y(i);
+        total += w;
+      }
+      EXPECT_NEAR(S().YYS(j), weighted / total, 1e-4) << j;
+    }
+  }
+}
+
 TEST_F(SmoothingTest, BinomialKeepsAConstantEverywhereAndALineInTheInterior) {
   struct Case {
     const char* name;
@@ -94,9 +130,9 @@ TEST_F(SmoothingTest, BinomialRefusalsChangeNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {"even count", 100, 4, "must be odd, from 3 to 105"},
-      {"one point", 100, 1, "must be odd, from 3 to 105"},
-      {"beyond the table", 200, 107, "must be odd, from 3 to 105"},
+      {"one point", 100, 1, "must be from 3 to 105"},
+      {"two points", 100, 2, "must be from 3 to 105"},
+      {"beyond the table", 200, 107, "must be from 3 to 105"},
       {"pattern shorter than the window", 14, 15, "the pattern has 14 points; at least 15"},
   };
   for (const Case& c : cases) {

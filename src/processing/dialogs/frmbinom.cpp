@@ -18,7 +18,7 @@ constexpr FrameSpec kSpec = {"frmBinom",        "Smooth (Bimomial)", SourceKind:
                              &State::SmoothedExists, 1,              "YYS"};
 
 // A typed value that no 16-bit count can hold.
-constexpr const char* kMsgPointsRange = "The number of points must be an odd whole number from 3 to 105.";
+constexpr const char* kMsgPointsRange = "The number of points must be a whole number from 3 to 105.";
 
 }  // namespace
 
@@ -53,8 +53,8 @@ void frmBinom::cmdSmooth_Click() {
     return;
   }
   S().SGPoints = *points;
-  // BinomSmooth refuses an even count, one beyond the coefficient table or longer than the
-  // pattern with its own message, before any curve changes.
+  // BinomSmooth refuses a count beyond the coefficient table or longer than the pattern with
+  // its own message, before any curve changes.
   FrameRun([](const Curve& source) {
     State& st = S();
     return static_cast<bool>(BinomSmooth(source, st.YYS, st.SGPoints));
