@@ -280,7 +280,7 @@ SearchStatus PeakSearch1(const Curve& source, int16_t pointCount, float intensit
     if (c > threshold && o == l) {
       if (!registerPeak(l, w(l))) {
         platform::MsgBox(kTooManyPeaks);
-        return SearchStatus::Failed;
+        return SearchStatus::Stopped;
       }
     }
   }
@@ -388,7 +388,7 @@ SearchStatus PeakSearchZC(const Curve& source, Curve& result, int16_t pointCount
   }
 
   if (!scanLobes(*src, result, m, threshold, areaLimit * curveMax(result), true))
-    return SearchStatus::Failed;
+    return SearchStatus::Stopped;
   for (long u = 1; u <= s.PeakCount; ++u) parabola(result, u);
   if (s.PeakCount == 0) {
     platform::MsgBox(kNoPeak);
@@ -416,7 +416,7 @@ SearchStatus PeakSearch2(const Curve& source, int16_t pointCount, float intensit
   s.PeakCount = 0;
   ++s.PeakGeneration;
   if (!scanLobes(*src, d, (pointCount - 1) / 2, threshold, derivThreshold, false))
-    return SearchStatus::Failed;
+    return SearchStatus::Stopped;
   for (long u = 1; u <= s.PeakCount; ++u) topCorrection(*src, u);
   for (long u = 1; u <= s.PeakCount; ++u) parabola(*src, u);
   if (s.PeakCount == 0) {
@@ -476,7 +476,7 @@ SearchStatus PeakSearch3(const Curve& source, float noiseFactor, float intensity
     if (count > kMaxPeaks) {
       platform::MsgBox(kTooManyCandidates);
       s.PeakCount = 0;
-      return SearchStatus::Failed;
+      return SearchStatus::Stopped;
     }
     long t = k;
     while (t + 1 < n && y(t + 1) > y(t) - fn) ++t;

@@ -10,7 +10,9 @@ namespace kestrel::processing {
 // How a search ended. Done and NoPeak leave a valid list (NoPeak: empty, message shown where the
 // search has one); Failed means the search was refused or stopped with its message and the list
 // does not belong to the curve.
-enum class SearchStatus { Done, NoPeak, Failed };
+// Stopped: the search ended early with its own message; the entries registered so far belong
+// to the searched curve. Failed: nothing searched, or the list does not belong to the curve.
+enum class SearchStatus { Done, NoPeak, Stopped, Failed };
 
 // Simple Peak: window maxima above intensityLimit x source maximum.
 SearchStatus PeakSearch1(const Curve& source, int16_t pointCount, float intensityLimit);

@@ -282,10 +282,6 @@ struct FailureRow {
 };
 
 constexpr FailureRow kFailures[] = {
-    {"Simple Peak over 2000 peaks", 0, "CmbPoint", "3", true,
-     "More then 2000 peaks, please select a larger threshold! "},
-    {"Test over 2000 peaks", 2, "CmbNoiseLimit", ".1", true,
-     "More than 2000 peaks! Please Smooth data or adjust the peak search parameters!"},
     {"Simple Peak with an even window", 0, "CmbPoint", "10", false,
      "The point count must be an odd number from 3 to 105."},
     {"2nd Derivative with a window beyond the table", 1, "CmbPoint", "107", false,
@@ -320,6 +316,58 @@ TEST_F(PeakDialogs, AFailedSearchShowsItsMessageAndLeavesTheListInvalid) {
     EXPECT_GE(s.PeakCount, 0);
     EXPECT_LE(s.PeakCount, kMaxPeaks);
     EXPECT_FALSE(gone(kWindows[row.menuIndex].window));  // the dialog stays open for another try
+    CloseWindowsBut(chart_);
+  }
+}
+
+struct StoppedRow {
+  const char* name;
+  int menuIndex;
+  const char* box;
+  const char* typed;
+  bool comb;  // a comb of 3000 narrow peaks, else one broad peak near the first point
+  const char* message;
+  int16_t count;  // entries registered before the search stopped
+};
+
+constexpr StoppedRow kStopped[] = {
+    {"Simple Peak over 2000 peaks", 0, "CmbPoint", "3", true,
+     "More then 2000 peaks, please select a larger threshold! ", kMaxPeaks},
+    {"Test over 2000 peaks", 2, "CmbNoiseLimit", ".1", true,
+     "More than 2000 peaks! Please Smooth data or adjust the peak search parameters!", 0},
+    {"2nd Derivative: the peak's lobe reaches the first point", 1, "CmbPoint", "7", false,
+     "Please select a larger point number!", 0},
+};
+
+// A search that stops with its own message keeps what it registered, and that list belongs to
+// the searched curve: OK must list it, not an older one.
+TEST_F(PeakDialogs, AStoppedSearchKeepsItsEntriesAndMarksTheListValid) {
+  for (const auto& row : kStopped) {
+    SCOPED_TRACE(row.name);
+    State& s = S();
+    BuildSyntheticPattern();
+    if (row.comb) {
+      s.Npts = 15000;
+      for (long i = 1; i <= s.Npts; ++i) {
+        s.XX(i) = 10.0f + 0.01f * static_cast<float>(i);
+        s.Yint(i) = (i % 5 == 0) ? 1000.0f : 0.0f;
+      }
+    } else {
+      // Curving down from the first point to a top at point 30.
+      for (long i = 1; i <= s.Npts; ++i) {
+        const double u = (static_cast<double>(i) - 30.0) / 40.0;
+        s.Yint(i) = static_cast<float>(1000.0 * std::exp(-0.5 * u * u));
+      }
+    }
+    s.PeaksValid = false;
+    s.PeakCount = 7;
+    seams_->messages.clear();
+    QWidget* dialog = open(row.menuIndex);
+    type(dialog, row.box, row.typed);
+    click(dialog, "cmdPeak");
+    EXPECT_EQ(seams_->prompts(), std::vector<std::string>{row.message});
+    EXPECT_TRUE(s.PeaksValid);
+    EXPECT_EQ(s.PeakCount, row.count);
     CloseWindowsBut(chart_);
   }
 }

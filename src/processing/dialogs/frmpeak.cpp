@@ -96,7 +96,8 @@ void PeakDialog::cmdPeak_Click() {
     RefuseSource(choice);
     return;
   }
-  // A search that failed has shown its message; its list does not belong to the curve.
+  // A search that failed has shown its message; its list does not belong to the curve. One
+  // that stopped with its own message keeps the entries it registered, and they do.
   const SearchStatus status = Search(*choice.source);
   s.PeaksValid = status != SearchStatus::Failed;
   PlotAlone(*choice.source);
