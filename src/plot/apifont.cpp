@@ -50,6 +50,17 @@ int APIFont::SelectionDepth(const platform::Canvas& target) const {
                                         [&](const Selection& s) { return s.target == &target; }));
 }
 
+void PlainLabelFonts(platform::Canvas& target) {
+  target.SetFontItalic(false);
+  target.SetFontUnderline(false);
+  target.SetFontStrikethru(false);
+  const std::string off(1, '\0');
+  APIFont& rotated = PlotFont();
+  rotated.SetItalic(off);
+  rotated.SetUnderline(off);
+  rotated.SetStrikeOut(off);
+}
+
 void SetTextFont(platform::Canvas& picture, platform::CommonDialog& dialog) {
   try {
     dialog.Flags = platform::cdlCFPrinterFonts | platform::cdlCFEffects;  // 258

@@ -79,6 +79,10 @@ APIFont& PlotFont();
 // Makes PlotFont afresh with its constructed values (the main window's load; tests).
 void CreatePlotFont();
 
+// A plot draws its labels in its own plain font whatever an annotation chose: clears italic,
+// underline and strike-out of the target's own font and of PlotFont.
+void PlainLabelFonts(platform::Canvas& target);
+
 // The font dialog of a typed annotation: presets the dialog (printer fonts with effects,
 // "Century Schoolbook", 10 points; bold, italic, underline, strike-out and colour as the dialog
 // kept them), shows it and copies the face, size, effects and colour to the picture. A

@@ -7,6 +7,7 @@
 
 #include "platform/seams.h"
 #include "platform/vbtext.h"
+#include "plot/apifont.h"
 #include "plot/plotlayout.h"
 #include "workspace/state.h"
 
@@ -85,6 +86,7 @@ bool FFTPlot(platform::Canvas& target, const DynArray1<double>& re, const DynArr
   target.SetFontSize(WidthOver(width, 1200));
   target.SetFontName("Courier New");
   target.SetFontBold(true);
+  PlainLabelFonts(target);
 
   target.SetForeColor(kBlue);
   target.Box(0, 0, 10000, 10000);

@@ -23,6 +23,7 @@ void SetUpTarget(platform::Canvas& target) {
   target.SetDrawStyle(platform::DrawStyle::Solid);
   target.SetFontName("Courier New");
   target.SetFontBold(true);
+  PlainLabelFonts(target);
   target.SetAutoRedraw(true);
   target.Cls();
   target.SetBackColor(kWhite);
@@ -107,6 +108,7 @@ void AxisTitles(platform::Canvas& target) {
   const bool print = !target.Visible();
   const double width = target.OuterWidthTwips();
   target.SetForeColor(kBlack);
+  PlainLabelFonts(target);
   APIFont& font = PlotFont();
   const int32_t height = FontUnits(width, print ? 500 : 600);
   font.SetHeight(height);
