@@ -10,7 +10,7 @@
 #include "processing/peaksearch.h"
 #include "processing/savgol.h"
 #include "processing/smoothing.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace {
 

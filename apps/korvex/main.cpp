@@ -1,7 +1,7 @@
 // korvex: the Kestrel workbench program.
 #include <QApplication>
 
-#include "workspace/app.h"
+#include "korvex/app.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

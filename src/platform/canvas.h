@@ -193,4 +193,22 @@ class Canvas {
 // Twips per pixel of the raster canvases (96 dots per inch).
 inline constexpr double kTwipsPerPixel = 15.0;
 
+// The printer's print quality value for the highest quality, as the fine plots set it.
+inline constexpr int vbPRPQHigh = -4;
+
+// A printed page as a drawing target: its orientation, further pages and the end of the print
+// job. The printer backend (platform/canvas_printer.h) is one; tests may record pages.
+class PageCanvas : public Canvas {
+ public:
+  // Landscape page (the printer's orientation value 2) or portrait (1).
+  virtual bool Landscape() const = 0;
+  // Starts a new page.
+  virtual void NewPage() = 0;
+  // Ends the print job so that the page is printed; false when the printer could not be used.
+  virtual bool EndDoc() = 0;
+  // Sets the print quality before the first drawing call: vbPRPQHigh prints at 600 dots per
+  // inch at least; other values leave the printer as it is.
+  virtual void SetPrintQuality(int quality) = 0;
+};
+
 }  // namespace kestrel::platform

@@ -8,6 +8,13 @@
 
 namespace kestrel::platform {
 
+QPrinter& Printer() {
+  // Lives for the whole run, like the printer object it stands for; never destroyed, so no
+  // print engine is torn down after the application object.
+  static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+  return *printer;
+}
+
 PrinterCanvas::PrinterCanvas(QPrinter& printer) : printer_(printer) {}
 
 PrinterCanvas::~PrinterCanvas() { EndDoc(); }
@@ -36,6 +43,12 @@ QPainter* PrinterCanvas::painter() {
   }
   drawn_ = true;
   return painter_.get();
+}
+
+void PrinterCanvas::SetPrintQuality(int quality) {
+  constexpr int kHighDotsPerInch = 600;
+  if (quality == vbPRPQHigh && printer_.resolution() < kHighDotsPerInch)
+    printer_.setResolution(kHighDotsPerInch);
 }
 
 void PrinterCanvas::NewPage() {

@@ -10,7 +10,7 @@
 
 namespace kestrel::platform {
 
-class PrinterCanvas : public Canvas {
+class PrinterCanvas : public PageCanvas {
  public:
   // Draws on the given printer, which must outlive the canvas.
   explicit PrinterCanvas(QPrinter& printer);
@@ -22,12 +22,10 @@ class PrinterCanvas : public Canvas {
   // The printed page is never a screen picture: plots on it use print styling.
   bool Visible() const override { return false; }
 
-  // Landscape page (the printer's orientation value 2) or portrait (1).
-  bool Landscape() const;
-  // Starts a new page.
-  void NewPage();
-  // Ends the print job so that the page is printed; false when the printer could not be used.
-  bool EndDoc();
+  bool Landscape() const override;
+  void NewPage() override;
+  bool EndDoc() override;
+  void SetPrintQuality(int quality) override;
   // False once the printer refused to start (no printer, unwritable output file).
   bool Ok() const { return ok_; }
 
@@ -47,5 +45,9 @@ class PrinterCanvas : public Canvas {
   bool ok_ = true;
   bool drawn_ = false;
 };
+
+// The printer the plots go to, made on first use for the whole run (the system's default
+// printer; a test sets PDF output to a file).
+QPrinter& Printer();
 
 }  // namespace kestrel::platform

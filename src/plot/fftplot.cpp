@@ -9,7 +9,7 @@
 #include "platform/vbtext.h"
 #include "plot/apifont.h"
 #include "plot/plotlayout.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/seams.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel {
 

@@ -1,31 +1,16 @@
 // Printing a plot picture on the page and the main window's fine plot.
 #include "plot/printplot.h"
 
-#include <exception>
 #include <string>
 
-#include "platform/canvas_printer.h"
 #include "platform/seams.h"
 #include "plot/fftplot.h"
 #include "plot/frmh.h"
 #include "plot/mainplot.h"
-#include "plot/xrdplot.h"
-#include "workspace/state.h"
+#include "store/plottags.h"
+#include "store/state.h"
 
 namespace kestrel {
-
-QPrinter& Printer() {
-  // Lives for the whole run, like the printer object it stands for; never destroyed, so no
-  // print engine is torn down after the application object.
-  static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-  return *printer;
-}
-
-void SetPrintQuality(QPrinter& printer, int quality) {
-  constexpr int kHighDotsPerInch = 600;
-  if (quality == vbPRPQHigh && printer.resolution() < kHighDotsPerInch)
-    printer.setResolution(kHighDotsPerInch);
-}
 
 void PaintPlotOnPage(const QImage& picture, platform::Canvas& page, bool landscape) {
   page.SetScaleMode(platform::ScaleUnit::Millimetre);
@@ -36,24 +21,20 @@ void PaintPlotOnPage(const QImage& picture, platform::Canvas& page, bool landsca
   }
 }
 
-bool PrintPlot(const QImage& picture, QPrinter& printer) {
-  platform::PrinterCanvas page(printer);
+bool PrintPlot(const QImage& picture, platform::PageCanvas& page) {
   PaintPlotOnPage(picture, page, page.Landscape());
   return page.EndDoc();
 }
 
-bool PrintPlot(const QImage& picture) { return PrintPlot(picture, Printer()); }
-
-FinePlotOutcome FinePlotMain(std::string_view tag, QPrinter& printer) {
+FinePlotOutcome FinePlotMain(std::string_view tag, platform::PageCanvas& page) {
   platform::RasterCanvas& hidden = HiddenPic();
   hidden.SetAutoRedraw(false);
   hidden.Cls();
   hidden.SetScaleMode(platform::ScaleUnit::Twip);
   hidden.ResizeTwips(38362, 29950);
 
-  const std::string_view singles[] = {"YYD", "Yint", "YYC", "YYS", "YYK", "YYR"};
-  bool single = false;
-  for (std::string_view t : singles) single = single || tag == t;
+  // The curves that are shown alone (the Fourier view aside).
+  const bool single = SingleCurve(tag) != nullptr;
   const bool pair = tag.size() == 2;
   State& s = S();
   if (pair) {
@@ -69,8 +50,8 @@ FinePlotOutcome FinePlotMain(std::string_view tag, QPrinter& printer) {
   }
 
   const QImage picture = hidden.Image();
-  SetPrintQuality(printer, vbPRPQHigh);
-  const bool printed = PrintPlot(picture, printer);
+  page.SetPrintQuality(vbPRPQHigh);
+  const bool printed = PrintPlot(picture, page);
   if (pair) hidden.Cls();
   return printed ? FinePlotOutcome::Printed : FinePlotOutcome::PrinterFailed;
 }

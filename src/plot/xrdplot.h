@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/canvas.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel {
 

@@ -6,7 +6,7 @@
 
 #include "platform/array1.h"
 #include "processing/outcome.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::processing {
 

@@ -1,13 +1,11 @@
-// Peak listing with d-spacings: the peak file text, shown in the text editor and offered for saving.
+// Peak listing with d-spacings: the text of the peak file.
 #include "processing/listpeaks.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/vbtext.h"
-#include "workspace/filenames.h"
-#include "workspace/frmeditor.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel {
 
@@ -53,25 +51,6 @@ std::string PeakListing() {
     text += "\r\n";
   }
   return text;
-}
-
-void ListPeaks() {
-  if (S().PeaksValid) {
-    platform::CommonDialog& CDialog1 = S().CDialog1;
-    CDialog1.FileName = ProposedName(CDialog1.FileName, "txt");
-    CDialog1.Filter = kPeakFileFilter;
-    CDialog1.FilterIndex = 3;
-    const std::string chosen = CDialog1.ShowSave();
-
-    const std::string listing = PeakListing();
-    frmEditor& editor = Editor();
-    if (!chosen.empty()) editor.SetCaption(chosen);
-    editor.SetText(listing);
-    if (!chosen.empty()) SaveTextFile(chosen);
-  }
-  frmEditor& editor = Editor();
-  editor.show();
-  editor.raise();
 }
 
 }  // namespace kestrel

@@ -2,7 +2,7 @@
 #include "processing/outcome.h"
 
 #include "platform/seams.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::processing {
 

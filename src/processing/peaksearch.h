@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::processing {
 

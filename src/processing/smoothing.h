@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "processing/outcome.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::processing {
 

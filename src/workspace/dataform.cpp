@@ -12,7 +12,8 @@
 #include "platform/seams.h"
 #include "platform/vbtext.h"
 #include "workspace/frmchart.h"
-#include "workspace/state.h"
+#include "store/plottags.h"
+#include "store/state.h"
 
 namespace kestrel {
 
@@ -95,12 +96,7 @@ void Dataform::Form_Load() {
   put(0, 0, s.EnergyDispersive ? "E(KeV)" : "2Theta");
   for (int i = 1; i <= rows; ++i) put(i, 0, platform::FormatMask(s.XX(i), "###.0000"));
 
-  const Curve* counts = nullptr;
-  if (s.PlotTag == "Yint") counts = &s.Yint;
-  else if (s.PlotTag == "YYR") counts = &s.YYR;
-  else if (s.PlotTag == "YYS") counts = &s.YYS;
-  else if (s.PlotTag == "YYK") counts = &s.YYK;
-  else if (s.PlotTag == "YYC") counts = &s.YYC;
+  const Curve* counts = IntensityCurve(s.PlotTag);
   if (!counts) {
     platform::MsgBox(" Only intensity data can be seen!");
     return;

@@ -10,29 +10,26 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QToolBar>
 #include <map>
 #include <utility>
 
-#include "indexing/dialogs/frmtreor.h"
-#include "lattice/dialogs/frmdhklr.h"
-#include "lattice/frmzerk.h"
 #include "platform/picturebox.h"
 #include "platform/seams.h"
 #include "plot/apifont.h"
-#include "plot/mainplot.h"
 #include "plot/xrdplot.h"
-#include "processing/dialogs/register.h"
+#include "store/plottags.h"
+#include "store/state.h"
 #include "workspace/contextids.h"
 #include "workspace/frmeditor.h"
 #include "workspace/import.h"
+#include "workspace/mainpicture.h"
 #include "workspace/openers.h"
 #include "workspace/plotarea.h"
 #include "workspace/savedata.h"
-#include "workspace/state.h"
+#include "workspace/toolicons.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel {
 
@@ -50,120 +47,6 @@ QString Latin1(const char* text) { return QString::fromLatin1(text); }
 // Draws one curve alone on the main plot area.
 void DrawSingleCurve(Curve& y) {
   if (platform::Canvas* picture = MainPicture()) XRDPlot(*picture, y);
-}
-
-// Ten toolbar images of our own drawing, 24 x 24 pixels, by button number.
-QIcon ToolIcon(int number) {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QColor ink(0, 0, 160), red(200, 0, 0), green(0, 130, 0);
-  QPen pen(ink, 1.6);
-  p.setPen(pen);
-  switch (number) {
-    case 1: {  // Import: an open folder with an arrow into it
-      p.setBrush(QColor(240, 200, 90));
-      p.drawRect(3, 9, 16, 11);
-      p.drawLine(3, 9, 7, 6);
-      p.drawLine(7, 6, 11, 6);
-      p.setPen(QPen(red, 2));
-      p.drawLine(20, 2, 13, 13);
-      p.drawLine(13, 13, 13, 9);
-      p.drawLine(13, 13, 17, 12);
-      break;
-    }
-    case 2: {  // Editor: a page with lines of text
-      p.setBrush(Qt::white);
-      p.drawRect(5, 2, 14, 20);
-      for (int y = 6; y <= 18; y += 3) p.drawLine(8, y, 16, y);
-      break;
-    }
-    case 3: {  // Zoom: a magnifying glass
-      p.setBrush(QColor(220, 235, 255));
-      p.drawEllipse(QPointF(10, 10), 6.5, 6.5);
-      p.setPen(QPen(ink, 3));
-      p.drawLine(15, 15, 21, 21);
-      break;
-    }
-    case 4: {  // Smooth: a noisy trace and a smooth one
-      QPainterPath noisy, smooth;
-      noisy.moveTo(2, 14);
-      for (int x = 4; x <= 22; x += 2) noisy.lineTo(x, 14 + ((x / 2) % 2 ? -4 : 4));
-      smooth.moveTo(2, 14);
-      smooth.cubicTo(8, 8, 16, 20, 22, 14);
-      p.setPen(QPen(Qt::gray, 1));
-      p.drawPath(noisy);
-      p.setPen(QPen(ink, 2));
-      p.drawPath(smooth);
-      break;
-    }
-    case 5: {  // Background: a peak over a sloping base line
-      QPainterPath curve;
-      curve.moveTo(2, 18);
-      curve.lineTo(9, 16);
-      curve.lineTo(12, 4);
-      curve.lineTo(15, 14);
-      curve.lineTo(22, 12);
-      p.drawPath(curve);
-      p.setPen(QPen(red, 1.6, Qt::DashLine));
-      p.drawLine(2, 19, 22, 13);
-      break;
-    }
-    case 6: {  // Alpha2: a doublet, the smaller line in red
-      QPainterPath a1, a2;
-      a1.moveTo(2, 21);
-      a1.lineTo(8, 21);
-      a1.lineTo(11, 3);
-      a1.lineTo(14, 21);
-      a1.lineTo(22, 21);
-      p.drawPath(a1);
-      a2.moveTo(12, 21);
-      a2.lineTo(15, 12);
-      a2.lineTo(18, 21);
-      p.setPen(QPen(red, 1.6));
-      p.drawPath(a2);
-      break;
-    }
-    case 7: {  // Peak: a peak with a tick mark above it
-      QPainterPath peak;
-      peak.moveTo(2, 21);
-      peak.cubicTo(9, 21, 10, 7, 12, 7);
-      peak.cubicTo(14, 7, 15, 21, 22, 21);
-      p.drawPath(peak);
-      p.setPen(QPen(green, 2));
-      p.drawLine(12, 1, 12, 5);
-      break;
-    }
-    case 8: {  // Text: the letters abc
-      QFont f(QStringLiteral("Times New Roman"));
-      f.setPixelSize(13);
-      f.setBold(true);
-      p.setFont(f);
-      p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("abc"));
-      break;
-    }
-    case 9: {  // Show x,y: cross hairs
-      p.drawLine(12, 2, 12, 22);
-      p.drawLine(2, 12, 22, 12);
-      p.setPen(QPen(red, 1.6));
-      p.setBrush(Qt::NoBrush);
-      p.drawEllipse(QPointF(12, 12), 5, 5);
-      break;
-    }
-    default: {  // Help: a question mark in a circle
-      p.setBrush(QColor(255, 255, 200));
-      p.drawEllipse(QPointF(12, 12), 10, 10);
-      QFont f(QStringLiteral("Times New Roman"));
-      f.setPixelSize(16);
-      f.setBold(true);
-      p.setFont(f);
-      p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("?"));
-      break;
-    }
-  }
-  p.end();
-  return QIcon(pm);
 }
 
 struct ToolDef {
@@ -207,11 +90,6 @@ FrmChart::FrmChart() {
   setObjectName(QStringLiteral("FrmChart"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("X-Ray Diffraction Data Analysis"));
-  // The processing dialogs that the menus and the toolbar open by name.
-  processing::RegisterProcessingDialogs();
-  lattice::RegisterCalculatorDialog();
-  indexing::RegisterIndexingWindow();
-  lattice::RegisterLatticeWindow();
 
   QFont font(QStringLiteral("Times New Roman"));
   font.setPointSizeF(10.5);
@@ -292,105 +170,125 @@ QAction* FrmChart::ToolButton(int number) const {
   return toolbar1_->findChild<QAction*>(Latin1(kTools[number - 1].key));
 }
 
+namespace {
+
+using Handler = void (FrmChart::*)(int);
+
+// One row of the menu bar: a top-level menu, a submenu or an entry, in the order shown.
+struct MenuRow {
+  const char* parent;  // object name of the menu the row goes in; nullptr for the menu bar
+  const char* menu;    // object name of the (sub)menu the row makes; nullptr for an entry
+  const char* array;   // control array of the entry (a submenu is an entry of its parent too)
+  int index;
+  const char* caption;
+  Handler handler;     // nullptr for an entry that does nothing (the separator)
+};
+
+constexpr MenuRow kMenuRows[] = {
+    {nullptr, "mnuFileMenu", nullptr, 0, "&File", nullptr},
+    {"mnuFileMenu", "mnuDataMenu", "MnuFileItem", 0, "&Import Data", nullptr},  // import table
+    {"mnuFileMenu", nullptr, "MnuFileItem", 1, "&Open", &FrmChart::MnuFileItem_Click},
+    {"mnuFileMenu", nullptr, "MnuFileItem", 2, "&Save Plot ", &FrmChart::MnuFileItem_Click},
+    {"mnuFileMenu", "mnuSaveDataMenu", "MnuFileItem", 3, "Save &Data", nullptr},  // export table
+    {"mnuFileMenu", nullptr, "MnuFileItem", 4, "", nullptr},
+    {"mnuFileMenu", nullptr, "MnuFileItem", 5, "&Print Plot", &FrmChart::MnuFileItem_Click},
+    {"mnuFileMenu", nullptr, "MnuFileItem", 6, "&Fine Plot", &FrmChart::MnuFileItem_Click},
+    {"mnuFileMenu", nullptr, "MnuFileItem", 7, "E&xit", &FrmChart::MnuFileItem_Click},
+
+    {nullptr, "mnuViewMenu", nullptr, 0, "&View", nullptr},
+    {"mnuViewMenu", nullptr, "mnuViewItem", 0, "&Data Form", &FrmChart::mnuViewItem_Click},
+    {"mnuViewMenu", "mnuPlotMenu", "mnuViewItem", 1, "&Plot ", nullptr},
+    {"mnuPlotMenu", nullptr, "mnuPlot", 0, "&Original", &FrmChart::mnuPlot_Click},
+    {"mnuPlotMenu", nullptr, "mnuPlot", 1, "&Smoothed", &FrmChart::mnuPlot_Click},
+    {"mnuPlotMenu", nullptr, "mnuPlot", 2, "&NoiseReduced", &FrmChart::mnuPlot_Click},
+    {"mnuPlotMenu", nullptr, "mnuPlot", 3, "&Background Removed", &FrmChart::mnuPlot_Click},
+    {"mnuPlotMenu", nullptr, "mnuPlot", 4, "&K-alpha2 Stripped", &FrmChart::mnuPlot_Click},
+    {"mnuViewMenu", nullptr, "mnuViewItem", 2, "&TextEdit", &FrmChart::mnuViewItem_Click},
+    {"mnuViewMenu", nullptr, "mnuViewItem", 3, "&Zoom Plot", &FrmChart::mnuViewItem_Click},
+
+    {nullptr, "mnuCalcMenu", nullptr, 0, "&Calculation", nullptr},
+    {"mnuCalcMenu", nullptr, "mnuCalc", 0, "&Derivatives", &FrmChart::mnuCalc_Click},
+    {"mnuCalcMenu", nullptr, "mnuCalc", 1, "&Fourier Transform", &FrmChart::mnuCalc_Click},
+    {"mnuCalcMenu", nullptr, "mnuCalc", 2, "&Compute Zero Shift", &FrmChart::mnuCalc_Click},
+    {"mnuCalcMenu", nullptr, "mnuCalc", 3, "&Specimen Displacement", &FrmChart::mnuCalc_Click},
+    {"mnuCalcMenu", nullptr, "mnuCalc", 4, "&Aberration Corrections", &FrmChart::mnuCalc_Click},
+
+    {nullptr, "mnuSmoothMenu", nullptr, 0, "&Smooth", nullptr},
+    {"mnuSmoothMenu", nullptr, "mnuSmooth", 0, "&Adaptive Smooth ", &FrmChart::mnuSmooth_Click},
+    {"mnuSmoothMenu", nullptr, "mnuSmooth", 1, "&Savitzky-Golay", &FrmChart::mnuSmooth_Click},
+    {"mnuSmoothMenu", nullptr, "mnuSmooth", 2, "&Fourier Filter", &FrmChart::mnuSmooth_Click},
+    {"mnuSmoothMenu", nullptr, "mnuSmooth", 3, "&Binomial", &FrmChart::mnuSmooth_Click},
+
+    {nullptr, "mnuProcessMenu", nullptr, 0, "P&rocess", nullptr},
+    {"mnuProcessMenu", "mnuBackgrndMenu", "mnuProcessItem", 0, "&Background", nullptr},
+    {"mnuBackgrndMenu", nullptr, "mnuBackgrnd", 0, "&Sonnerveld", &FrmChart::mnuBackgrnd_Click},
+    {"mnuBackgrndMenu", nullptr, "mnuBackgrnd", 1, "&Manual", &FrmChart::mnuBackgrnd_Click},
+    {"mnuProcessMenu", "mnuAlpha2RemoveMenu", "mnuProcessItem", 1, "&Kalpha2 Strip", nullptr},
+    {"mnuAlpha2RemoveMenu", nullptr, "mnuAlpha2Remove", 0, "&Rachinger ", &FrmChart::mnuAlpha2Remove_Click},
+    {"mnuAlpha2RemoveMenu", nullptr, "mnuAlpha2Remove", 1, "&Ladell Method ", &FrmChart::mnuAlpha2Remove_Click},
+    {"mnuAlpha2RemoveMenu", nullptr, "mnuAlpha2Remove", 2, "KELD &Fast ", &FrmChart::mnuAlpha2Remove_Click},
+    {"mnuAlpha2RemoveMenu", nullptr, "mnuAlpha2Remove", 3, "&KELD ", &FrmChart::mnuAlpha2Remove_Click},
+    {"mnuAlpha2RemoveMenu", nullptr, "mnuAlpha2Remove", 4, "&Single Line ", &FrmChart::mnuAlpha2Remove_Click},
+
+    {nullptr, "mnuPeakMenu", nullptr, 0, "&Peak", nullptr},
+    {"mnuPeakMenu", nullptr, "mnuPeak", 0, "&Simple Peak ", &FrmChart::mnuPeak_Click},
+    {"mnuPeakMenu", nullptr, "mnuPeak", 1, "&2nd Derivative", &FrmChart::mnuPeak_Click},
+    {"mnuPeakMenu", nullptr, "mnuPeak", 2, "&Test", &FrmChart::mnuPeak_Click},
+    {"mnuPeakMenu", nullptr, "mnuPeak", 3, "&Zero Convolution", &FrmChart::mnuPeak_Click},
+    {"mnuPeakMenu", nullptr, "mnuPeak", 4, "&Manual Pick", &FrmChart::mnuPeak_Click},
+
+    {nullptr, "mnuLattMenu", nullptr, 0, "&Indexing", nullptr},
+    {"mnuLattMenu", nullptr, "mnuLatt", 0, "&Dhkl", &FrmChart::mnuLatt_Click},
+    {"mnuLattMenu", nullptr, "mnuLatt", 1, "&Treor", &FrmChart::mnuLatt_Click},
+
+    // Pattern, numbered from 1
+    {nullptr, "mnuPattMenu", nullptr, 0, "P&attern", nullptr},
+    {"mnuPattMenu", nullptr, "mnuPatt", 1, "&Gelvan", &FrmChart::mnuPatt_Click},
+    {"mnuPattMenu", nullptr, "mnuPatt", 2, "&Zerk", &FrmChart::mnuPatt_Click},
+
+    {nullptr, "mnuHelpMenu", nullptr, 0, "&Help", nullptr},
+    {"mnuHelpMenu", nullptr, "mnuHelpItem", 0, "&About", &FrmChart::mnuHelpItem_Click},
+    {"mnuHelpMenu", nullptr, "mnuHelpItem", 1, "&Help", &FrmChart::mnuHelpItem_Click},
+};
+
+}  // namespace
+
 void FrmChart::buildMenus() {
-  auto& menus = menus_;
-  auto topMenu = [&](const char* name, const char* caption) {
-    QMenu* m = menuBar()->addMenu(Latin1(caption));
-    m->setObjectName(Latin1(name));
-    menus[name] = m;
-    return m;
-  };
-  // A submenu that is itself entry `index` of the array `array` in `parent`.
-  auto subMenu = [&](QMenu* parent, const char* name, const char* array, int index, const char* caption) {
-    QMenu* m = parent->addMenu(Latin1(caption));
-    m->setObjectName(Latin1(name));
-    menus[name] = m;
-    QAction* a = m->menuAction();
-    a->setObjectName(Latin1(array));
-    a->setProperty("Index", index);
-    items_[{array, index}] = a;
-    return m;
-  };
-  auto connectItem = [this](QAction* a, void (FrmChart::*handler)(int), int index) {
+  auto connectItem = [this](QAction* a, Handler handler, int index) {
     connect(a, &QAction::triggered, this, [this, handler, index] { (this->*handler)(index); });
   };
-
-  // File
-  QMenu* file = topMenu("mnuFileMenu", "&File");
-  QMenu* data = subMenu(file, "mnuDataMenu", "MnuFileItem", 0, "&Import Data");
-  // One table drives the import menu and the import command.
+  for (const MenuRow& row : kMenuRows) {
+    if (row.menu) {
+      QMenu* m = row.parent ? Menu(row.parent)->addMenu(Latin1(row.caption))
+                            : menuBar()->addMenu(Latin1(row.caption));
+      m->setObjectName(Latin1(row.menu));
+      menus_[row.menu] = m;
+      if (row.array) {
+        // A submenu is itself entry `index` of its parent's control array.
+        QAction* a = m->menuAction();
+        a->setObjectName(Latin1(row.array));
+        a->setProperty("Index", row.index);
+        items_[{row.array, row.index}] = a;
+      }
+      continue;
+    }
+    QAction* a = addItem(Menu(row.parent), row.array, row.index, row.caption);
+    if (row.handler) {
+      connectItem(a, row.handler, row.index);
+    } else {
+      a->setSeparator(true);
+      a->setEnabled(false);
+    }
+  }
+  // One table drives the import menu and the import command, one the Save Data menu and the
+  // export command.
   for (int i = 0; i < kImportFormats; ++i)
-    connectItem(addItem(data, "mnuData", i, ImportFormats()[static_cast<std::size_t>(i)].caption),
+    connectItem(addItem(Menu("mnuDataMenu"), "mnuData", i, ImportFormats()[static_cast<std::size_t>(i)].caption),
                 &FrmChart::mnuData_Click, i);
-  connectItem(addItem(file, "MnuFileItem", 1, "&Open"), &FrmChart::MnuFileItem_Click, 1);
-  connectItem(addItem(file, "MnuFileItem", 2, "&Save Plot "), &FrmChart::MnuFileItem_Click, 2);
-  QMenu* save = subMenu(file, "mnuSaveDataMenu", "MnuFileItem", 3, "Save &Data");
-  // One table drives the Save Data menu and the export command.
   for (int i = 0; i < kExportFormatCount; ++i)
-    connectItem(addItem(save, "mnuSaveData", i, ExportFormats()[static_cast<std::size_t>(i)].caption),
+    connectItem(addItem(Menu("mnuSaveDataMenu"), "mnuSaveData", i,
+                        ExportFormats()[static_cast<std::size_t>(i)].caption),
                 &FrmChart::mnuSaveData_Click, i);
-  // A caption of dashes is a separator line; the line carries no text (styles draw a
-  // separator's text beside the line).
-  QAction* separator = addItem(file, "MnuFileItem", 4, "");
-  separator->setSeparator(true);
-  separator->setEnabled(false);
-  connectItem(addItem(file, "MnuFileItem", 5, "&Print Plot"), &FrmChart::MnuFileItem_Click, 5);
-  connectItem(addItem(file, "MnuFileItem", 6, "&Fine Plot"), &FrmChart::MnuFileItem_Click, 6);
-  connectItem(addItem(file, "MnuFileItem", 7, "E&xit"), &FrmChart::MnuFileItem_Click, 7);
-
-  // View
-  QMenu* view = topMenu("mnuViewMenu", "&View");
-  connectItem(addItem(view, "mnuViewItem", 0, "&Data Form"), &FrmChart::mnuViewItem_Click, 0);
-  QMenu* plot = subMenu(view, "mnuPlotMenu", "mnuViewItem", 1, "&Plot ");
-  static constexpr const char* kPlot[5] = {"&Original", "&Smoothed", "&NoiseReduced",
-                                           "&Background Removed", "&K-alpha2 Stripped"};
-  for (int i = 0; i < 5; ++i) connectItem(addItem(plot, "mnuPlot", i, kPlot[i]), &FrmChart::mnuPlot_Click, i);
-  connectItem(addItem(view, "mnuViewItem", 2, "&TextEdit"), &FrmChart::mnuViewItem_Click, 2);
-  connectItem(addItem(view, "mnuViewItem", 3, "&Zoom Plot"), &FrmChart::mnuViewItem_Click, 3);
-
-  // Calculation
-  QMenu* calc = topMenu("mnuCalcMenu", "&Calculation");
-  static constexpr const char* kCalc[5] = {"&Derivatives", "&Fourier Transform", "&Compute Zero Shift",
-                                           "&Specimen Displacement", "&Aberration Corrections"};
-  for (int i = 0; i < 5; ++i) connectItem(addItem(calc, "mnuCalc", i, kCalc[i]), &FrmChart::mnuCalc_Click, i);
-
-  // Smooth
-  QMenu* smooth = topMenu("mnuSmoothMenu", "&Smooth");
-  static constexpr const char* kSmooth[4] = {"&Adaptive Smooth ", "&Savitzky-Golay", "&Fourier Filter",
-                                             "&Binomial"};
-  for (int i = 0; i < 4; ++i) connectItem(addItem(smooth, "mnuSmooth", i, kSmooth[i]), &FrmChart::mnuSmooth_Click, i);
-
-  // Process
-  QMenu* process = topMenu("mnuProcessMenu", "P&rocess");
-  QMenu* back = subMenu(process, "mnuBackgrndMenu", "mnuProcessItem", 0, "&Background");
-  connectItem(addItem(back, "mnuBackgrnd", 0, "&Sonnerveld"), &FrmChart::mnuBackgrnd_Click, 0);
-  connectItem(addItem(back, "mnuBackgrnd", 1, "&Manual"), &FrmChart::mnuBackgrnd_Click, 1);
-  QMenu* strip = subMenu(process, "mnuAlpha2RemoveMenu", "mnuProcessItem", 1, "&Kalpha2 Strip");
-  static constexpr const char* kStrip[5] = {"&Rachinger ", "&Ladell Method ", "KELD &Fast ", "&KELD ",
-                                            "&Single Line "};
-  for (int i = 0; i < 5; ++i)
-    connectItem(addItem(strip, "mnuAlpha2Remove", i, kStrip[i]), &FrmChart::mnuAlpha2Remove_Click, i);
-
-  // Peak
-  QMenu* peak = topMenu("mnuPeakMenu", "&Peak");
-  static constexpr const char* kPeak[5] = {"&Simple Peak ", "&2nd Derivative", "&Test", "&Zero Convolution",
-                                           "&Manual Pick"};
-  for (int i = 0; i < 5; ++i) connectItem(addItem(peak, "mnuPeak", i, kPeak[i]), &FrmChart::mnuPeak_Click, i);
-
-  // Indexing
-  QMenu* latt = topMenu("mnuLattMenu", "&Indexing");
-  connectItem(addItem(latt, "mnuLatt", 0, "&Dhkl"), &FrmChart::mnuLatt_Click, 0);
-  connectItem(addItem(latt, "mnuLatt", 1, "&Treor"), &FrmChart::mnuLatt_Click, 1);
-
-  // Pattern (numbered from 1)
-  QMenu* patt = topMenu("mnuPattMenu", "P&attern");
-  connectItem(addItem(patt, "mnuPatt", 1, "&Gelvan"), &FrmChart::mnuPatt_Click, 1);
-  connectItem(addItem(patt, "mnuPatt", 2, "&Zerk"), &FrmChart::mnuPatt_Click, 2);
-
-  // Help
-  QMenu* help = topMenu("mnuHelpMenu", "&Help");
-  connectItem(addItem(help, "mnuHelpItem", 0, "&About"), &FrmChart::mnuHelpItem_Click, 0);
-  connectItem(addItem(help, "mnuHelpItem", 1, "&Help"), &FrmChart::mnuHelpItem_Click, 1);
 }
 
 void FrmChart::buildToolbar() {
@@ -453,8 +351,8 @@ void FrmChart::closeEvent(QCloseEvent* event) {
 }
 
 void FrmChart::RecordDialog(QWidget* dialog) {
-  S().ActiveDialog = dialog;
-  S().DialogActive = true;
+  W().ActiveDialog = dialog;
+  W().DialogActive = true;
 }
 
 void FrmChart::SetZoomPrompt(const char* prompt) {
@@ -467,7 +365,7 @@ void FrmChart::MnuFileItem_Click(int index) {
   switch (index) {
     case 1: {
       // Open: a text file into the text editor.
-      platform::CommonDialog& dialog = S().CDialog1;
+      platform::CommonDialog& dialog = W().CDialog1;
       dialog.Filter = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Dat Files (*.dat)|*.dat";
       dialog.FilterIndex = 2;
       const std::string name = dialog.ShowOpen();
@@ -508,13 +406,12 @@ void FrmChart::mnuViewItem_Click(int index) {
 }
 
 void FrmChart::mnuPlot_Click(int index) {
-  static constexpr const char* kTags[5] = {"Yint", "YYS", "YYR", "YYC", "YYK"};
-  if (index < 0 || index > 4) return;
+  const PlotTagEntry* entry = ViewPlotEntry(index);
+  if (!entry) return;
   State& s = S();
-  Curve* curves[5] = {&s.Yint, &s.YYS, &s.YYR, &s.YYC, &s.YYK};
   s.PeaksValid = false;
-  s.PlotTag = kTags[index];
-  DrawSingleCurve(*curves[index]);
+  s.PlotTag = entry->tag;
+  DrawSingleCurve(s.*(entry->curve));
   s.SinglePlot = true;
 }
 
@@ -559,9 +456,9 @@ void FrmChart::mnuAlpha2Remove_Click(int index) {
 void FrmChart::mnuPeak_Click(int index) {
   static constexpr const char* kWindows[4] = {"FrmPeak1", "frmPeak2", "frmPeak3", "frmPeak4"};
   if (index >= 0 && index <= 3) {
-    S().DialogActive = true;
+    W().DialogActive = true;
     QWidget* dialog = ShowWindow(kWindows[index]);
-    S().ActiveDialog = dialog;
+    W().ActiveDialog = dialog;
   } else if (index == 4) {
     platform::MsgBox("Zoom the plot first to pick peaks please!");
     SetZoomPrompt("Select Pick Peaks from Task menu please!");

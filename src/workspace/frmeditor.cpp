@@ -24,7 +24,7 @@
 #include "workspace/filenames.h"
 #include "workspace/frmabout.h"
 #include "workspace/openers.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel {
 

@@ -8,8 +8,8 @@
 
 #include "platform/qt_seams.h"
 #include "platform/seams.h"
-#include "plot/mainplot.h"
 #include "workspace/frmchart.h"
+#include "workspace/mainpicture.h"
 #include "workspace/readers/bd90.h"
 #include "workspace/readers/chn.h"
 #include "workspace/readers/cpi.h"
@@ -23,7 +23,8 @@
 #include "workspace/readers/usr.h"
 #include "workspace/readers/uxd.h"
 #include "workspace/readers/xy.h"
-#include "workspace/state.h"
+#include "store/state.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel {
 
@@ -68,21 +69,12 @@ void ResetWorkspace() {
     chart->ZoomMode = false;
     chart->TextMode = false;
   }
-  s.NoiseReducedExists = false;
-  s.SmoothedExists = false;
-  s.DerivExists = false;
-  s.StrippedExists = false;
-  s.BackRemovedExists = false;
-  s.FourierExists = false;
-  s.PeaksValid = false;
-  s.ShowHkl = false;
+  s.clearResultFlags();
   ++s.PeakGeneration;
   s.WaveLength = 0;
   s.PlotTag = "Yint";
   // The raw curve on the ordinary axis, drawn on a white ground.
   RedrawMainPlot();
-  s.SinglePlot = false;
-  s.SignedAxis = false;
 }
 
 }  // namespace
@@ -145,7 +137,7 @@ bool ImportData(int index) {
       return false;
     }
     const ImportFormat& format = kFormats[static_cast<std::size_t>(index)];
-    platform::CommonDialog& dialog = S().CDialog1;
+    platform::CommonDialog& dialog = W().CDialog1;
     dialog.Filter = format.filter;
     dialog.FilterIndex = format.filterIndex;
     fileName = dialog.ShowOpen();

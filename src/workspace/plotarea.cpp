@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/atomicfile.h"
+#include "platform/canvas_printer.h"
 #include "platform/picturebox.h"
 #include "platform/seams.h"
 #include "platform/vbtext.h"
@@ -22,8 +23,10 @@
 #include "plot/printplot.h"
 #include "workspace/filenames.h"
 #include "workspace/frmchart.h"
+#include "workspace/mainpicture.h"
 #include "workspace/openers.h"
-#include "workspace/state.h"
+#include "store/state.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel {
 
@@ -220,7 +223,7 @@ void Picture1_MouseUp(FrmChart& form, int /*button*/, int /*shift*/, double X, d
   if (s.ZoomX1 == s.ZoomX2 || s.ZoomY1 == s.ZoomY2) return;
   if (s.ZoomX1 > s.ZoomX2) std::swap(s.ZoomX1, s.ZoomX2);
   if (s.ZoomY2 < s.ZoomY1) std::swap(s.ZoomY1, s.ZoomY2);
-  if (s.DialogActive && s.ActiveDialog) s.ActiveDialog->hide();
+  if (W().DialogActive && W().ActiveDialog) W().ActiveDialog->hide();
   // The zoom window draws the rectangle (ZoomX1, ZoomY1)-(ZoomX2, ZoomY2) by the plot tag.
   ShowWindow("frmZoom");
 }
@@ -247,7 +250,7 @@ void Text1_GotFocus(FrmChart& form) {
   QLineEdit* text = form.Text1();
   if (!box || !text) return;
   platform::Canvas& c = box->canvas();
-  SetTextFont(c, S().CDialog1);
+  SetTextFont(c, W().CDialog1);
 
   double angle = 0;
   try {
@@ -332,7 +335,7 @@ void Text1_KeyPress(FrmChart& form, int keyAscii) {
 void SavePlot(FrmChart& form) {
   platform::PictureBox* box = Box(form);
   if (!box) return;
-  platform::CommonDialog& dialog = S().CDialog1;
+  platform::CommonDialog& dialog = W().CDialog1;
   dialog.Filter = "All Files (*.*)|*.*|bmp Files (*.bmp)|*.bmp|dat Files (*.dat)|*.dat";
   dialog.FilterIndex = 2;
   // A bitmap beside the data: the current name with ".bmp", never a file in its place unasked.
@@ -351,7 +354,8 @@ void SavePlot(FrmChart& form) {
 void PrintMainPlot(FrmChart& form) {
   platform::PictureBox* box = Box(form);
   if (!box) return;
-  if (PrintPlot(box->canvas().Image())) {
+  platform::PrinterCanvas page(platform::Printer());
+  if (PrintPlot(box->canvas().Image(), page)) {
     platform::MsgBox("Printer plot finished!");
   } else {
     platform::MsgBox(kPlotFileError);
@@ -363,7 +367,8 @@ void FinePlot(FrmChart& /*form*/) {
   {
     BusyPointer busy;
     try {
-      outcome = FinePlotMain(S().PlotTag, Printer());
+      platform::PrinterCanvas page(platform::Printer());
+      outcome = FinePlotMain(S().PlotTag, page);
     } catch (const std::exception&) {
       outcome = FinePlotOutcome::PrinterFailed;
     }

@@ -1,8 +1,13 @@
 // File > Save Data: the format table, the curve choice by the plot tag and the overwrite guard.
 #include "workspace/savedata.h"
 
+#include <filesystem>
+#include <string_view>
+
 #include "platform/seams.h"
+#include "store/plottags.h"
 #include "workspace/filenames.h"
+#include "workspace/windowstate.h"
 #include "workspace/writers/writers.h"
 
 namespace kestrel {
@@ -17,18 +22,16 @@ constexpr const char* kFilterHead = "All Files (*.*)|*.*|txt Files (*.txt)|*.txt
 constexpr int kOwnFilterIndex = 3;
 
 
-struct CurveChoice {
-  char letter;
-  Curve State::*curve;
-  const char* label;
-};
-
-// The last letter of the plot tag picks the curve; an overlay ends in its result's letter.
-constexpr CurveChoice kCurveChoices[] = {
-    {'t', &State::Yint, "Original Data"},     {'S', &State::YYS, "Smoothed Data"},
-    {'K', &State::YYK, "Alpha2 stripped"},    {'C', &State::YYC, "Background Reduced"},
-    {'R', &State::YYR, "Noise Reduced"},      {'D', &State::YYD, "Derivatives"},
-};
+// The last letter of the plot tag picks the curve whose single tag ends in it ("Yint" in 't');
+// an overlay ends in its result's letter.
+const PlotTagEntry* CurveToSave(char last) {
+  for (const PlotTagEntry& e : PlotTags()) {
+    if (!e.tag || !e.curve || !e.label) continue;
+    const std::string_view tag = e.tag;
+    if (tag.back() == last) return &e;
+  }
+  return nullptr;
+}
 
 // Puts CurrentFileName and the dialog's file name back when the command ends, on every path.
 class FileNameRestore {
@@ -36,7 +39,7 @@ class FileNameRestore {
   FileNameRestore() : remembered_(S().CurrentFileName) {}
   ~FileNameRestore() {
     S().CurrentFileName = remembered_;
-    S().CDialog1.FileName = remembered_;
+    W().CDialog1.FileName = remembered_;
   }
   FileNameRestore(const FileNameRestore&) = delete;
   FileNameRestore& operator=(const FileNameRestore&) = delete;
@@ -72,10 +75,10 @@ void mnuSaveData_Click(int index) {
 
   const std::string proposed = ProposedName(restore.remembered(), format.extension);
   s.CurrentFileName = proposed;
-  s.CDialog1.Filter = std::string(kFilterHead) + format.filter;
-  s.CDialog1.FileName = proposed;
-  s.CDialog1.FilterIndex = kOwnFilterIndex;
-  const std::string name = s.CDialog1.ShowSave();
+  W().CDialog1.Filter = std::string(kFilterHead) + format.filter;
+  W().CDialog1.FileName = proposed;
+  W().CDialog1.FilterIndex = kOwnFilterIndex;
+  const std::string name = W().CDialog1.ShowSave();
   if (name.empty()) return;
   s.CurrentFileName = name;
 
@@ -84,11 +87,9 @@ void mnuSaveData_Click(int index) {
     SaveFourier(name);
     return;
   }
-  for (const CurveChoice& choice : kCurveChoices) {
-    if (choice.letter == last) {
-      SaveData(name, s.*(choice.curve), choice.label, index);
-      return;
-    }
+  if (const PlotTagEntry* choice = CurveToSave(last)) {
+    SaveData(name, s.*(choice->curve), choice->label, index);
+    return;
   }
   MsgBox("No data is available to save!", platform::vbOKOnly);
 }

@@ -17,13 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "korvex/windows.h"
 #include "processing/listpeaks.h"
 #include "support/scripted_seams.h"
 #include "workspace/frmchart.h"
 #include "workspace/frmeditor.h"
 #include "workspace/import.h"
 #include "workspace/openers.h"
-#include "workspace/state.h"
+#include "store/state.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel::testing {
 namespace {
@@ -95,9 +97,11 @@ class MainRoad : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetState();
+    ResetWindowState();
     startFolder_ = std::filesystem::current_path();
     seams_ = std::make_unique<ScriptedSeams>();
     seams_->programFolder = work_.path();
+    RegisterWindows();
     chart_ = new FrmChart();
     chart_->resize(900, 640);
     chart_->show();

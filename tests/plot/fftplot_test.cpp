@@ -9,12 +9,13 @@
 #include <limits>
 #include <vector>
 
+#include "platform/canvas_printer.h"
 #include "platform/canvas_recording.h"
 #include "plot/fftplot.h"
 #include "plot/mainplot.h"
 #include "plot/printplot.h"
 #include "support/scripted_seams.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kp = kestrel::platform;
 using kestrel::DynArray1;
@@ -274,7 +275,10 @@ TEST(PrintPlot, PdfPrinterReceivesThePageAndAnUnusablePrinterIsReported) {
   QPrinter pdf;
   pdf.setOutputFormat(QPrinter::PdfFormat);
   pdf.setOutputFileName(QString::fromStdString(dir.file("plot.pdf")));
-  EXPECT_TRUE(kestrel::PrintPlot(picture, pdf));
+  {
+    kp::PrinterCanvas page(pdf);
+    EXPECT_TRUE(kestrel::PrintPlot(picture, page));
+  }
   QFile out(QString::fromStdString(dir.file("plot.pdf")));
   ASSERT_TRUE(out.open(QIODevice::ReadOnly));
   EXPECT_TRUE(out.read(5).startsWith("%PDF"));
@@ -282,7 +286,8 @@ TEST(PrintPlot, PdfPrinterReceivesThePageAndAnUnusablePrinterIsReported) {
   QPrinter nowhere;
   nowhere.setOutputFormat(QPrinter::PdfFormat);
   nowhere.setOutputFileName(QString::fromStdString(dir.file("no/such/folder/plot.pdf")));
-  EXPECT_FALSE(kestrel::PrintPlot(picture, nowhere));
+  kp::PrinterCanvas nowherePage(nowhere);
+  EXPECT_FALSE(kestrel::PrintPlot(picture, nowherePage));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "plot/peaklist.h"
 #include "support/scripted_seams.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 using kestrel::AddPeaks;
 using kestrel::RemovePeaks;

@@ -14,7 +14,7 @@
 #include "plot/plotlayout.h"
 #include "plot/xrdplot.h"
 #include "support/scripted_seams.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kp = kestrel::platform;
 using kestrel::S;

@@ -1,31 +1,19 @@
 // Peak listing with d-spacings: header and fixed-width lines, d from the wavelength or the
-// detector angle, the proposed peak file name, and the listing in the editor and on disk.
+// detector angle.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "processing/listpeaks.h"
-#include "support/scripted_seams.h"
-#include "workspace/frmeditor.h"
-#include "workspace/state.h"
+#include "processing/listpeaks_support.h"
+#include "store/state.h"
 
 namespace kestrel {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::ScriptedSeams;
-using testing::TempDir;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+using testing::Peak;
+using testing::SetPeaks;
 
 // The data lines of a listing, without the header and without their CR LF.
 std::vector<std::string> DataLines(const std::string& listing) {
@@ -36,48 +24,14 @@ std::vector<std::string> DataLines(const std::string& listing) {
   return lines;
 }
 
-struct Peak {
-  float pos, height, area, fwhm;
-};
-
-void SetPeaks(std::initializer_list<Peak> peaks) {
-  State& s = S();
-  long i = 0;
-  for (const Peak& p : peaks) {
-    ++i;
-    s.PeakPos(i) = p.pos;
-    s.PeakHeight(i) = p.height;
-    s.PeakArea(i) = p.area;
-    s.PeakFWHM(i) = p.fwhm;
-  }
-  s.PeakCount = static_cast<int16_t>(i);
-}
-
-class ListPeaksTest : public ::testing::Test {
+class PeakListingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedCwd_ = fs::current_path();
-    ResetState();
-    delete LoadedEditor();
-    seams.programFolder = dir.path();
-  }
-  void TearDown() override {
-    delete LoadedEditor();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::error_code ec;
-    fs::current_path(savedCwd_, ec);
-  }
-
-  ScriptedSeams seams;
-  TempDir dir;
-
- private:
-  fs::path savedCwd_;
+  void SetUp() override { ResetState(); }
 };
 
 // ---- the listing text -------------------------------------------------------------------
 
-TEST_F(ListPeaksTest, HeaderIsChosenByTheKindOfData) {
+TEST_F(PeakListingTest, HeaderIsChosenByTheKindOfData) {
   struct Case {
     const char* name;
     bool energy;
@@ -96,7 +50,7 @@ TEST_F(ListPeaksTest, HeaderIsChosenByTheKindOfData) {
   }
 }
 
-TEST_F(ListPeaksTest, DSpacingFromWavelengthOrDetectorAngle) {
+TEST_F(PeakListingTest, DSpacingFromWavelengthOrDetectorAngle) {
   struct Case {
     const char* name;
     bool energy;
@@ -126,7 +80,7 @@ TEST_F(ListPeaksTest, DSpacingFromWavelengthOrDetectorAngle) {
   }
 }
 
-TEST_F(ListPeaksTest, PeakLineIsSixFieldsOfTenCharacters) {
+TEST_F(PeakListingTest, PeakLineIsSixFieldsOfTenCharacters) {
   S().WaveLength = 1.540598;
   SetPeaks({{26.640f, 1234.5f, 5678.25f, 0.1f}});
   const auto lines = DataLines(PeakListing());
@@ -136,7 +90,7 @@ TEST_F(ListPeaksTest, PeakLineIsSixFieldsOfTenCharacters) {
             "    26.640   3.34347    1234.5    5678.3    0.1000          ");
 }
 
-TEST_F(ListPeaksTest, EnergyPositionHasFourDecimals) {
+TEST_F(PeakListingTest, EnergyPositionHasFourDecimals) {
   S().EnergyDispersive = true;
   S().DetectorAngle = 5.0;
   SetPeaks({{20.0f, 10, 20, 0.05f}});
@@ -145,7 +99,7 @@ TEST_F(ListPeaksTest, EnergyPositionHasFourDecimals) {
   EXPECT_EQ(lines[0].substr(0, 10), "   20.0000");
 }
 
-TEST_F(ListPeaksTest, EveryDataLineHasItsFixedLength) {
+TEST_F(PeakListingTest, EveryDataLineHasItsFixedLength) {
   S().WaveLength = 1.5405981;
   SetPeaks({{5.0f, 1, 0, 0},
             {26.640f, 99999.9f, 999999.9f, 0.25f},
@@ -160,7 +114,7 @@ TEST_F(ListPeaksTest, EveryDataLineHasItsFixedLength) {
   }
 }
 
-TEST_F(ListPeaksTest, WideValuesAreWrittenInFull) {
+TEST_F(PeakListingTest, WideValuesAreWrittenInFull) {
   struct Case {
     const char* name;
     Peak peak;
@@ -184,7 +138,7 @@ TEST_F(ListPeaksTest, WideValuesAreWrittenInFull) {
   }
 }
 
-TEST_F(ListPeaksTest, ListsPeaksInListOrderUpToPeakCount) {
+TEST_F(PeakListingTest, ListsPeaksInListOrderUpToPeakCount) {
   S().WaveLength = 1.540598;
   SetPeaks({{30, 1, 1, 0.1f}, {20, 2, 2, 0.1f}, {40, 3, 3, 0.1f}});
   S().PeakCount = 2;
@@ -192,101 +146,6 @@ TEST_F(ListPeaksTest, ListsPeaksInListOrderUpToPeakCount) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].substr(0, 10), "    30.000");
   EXPECT_EQ(lines[1].substr(0, 10), "    20.000");
-}
-
-// ---- the command ------------------------------------------------------------------------
-
-TEST_F(ListPeaksTest, ProposesTheDataFileNameWithTxtAndPeakFilesPreselected) {
-  struct Case {
-    const char* name;
-    std::string dialogName;
-    std::string proposed;
-  };
-  const Case cases[] = {
-      {"no dot", "quartz", "txt"},
-      {"normal name", "/scan/quartz.raw", "/scan/quartz.txt"},
-      {"dotted folder", "/my.data/quartz.raw", "/my.data/quartz.txt"},
-      {"dotted folder, drive letter", "C:\\my.data\\quartz.raw", "C:\\my.data\\quartz.txt"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    seams.fileDialogs.clear();
-    S().PeaksValid = true;
-    S().CDialog1.FileName = c.dialogName;
-    ListPeaks();
-    ASSERT_EQ(seams.fileDialogs.size(), 1u);
-    EXPECT_TRUE(seams.fileDialogs[0].save);
-    EXPECT_EQ(seams.fileDialogs[0].fileName, c.proposed);
-    EXPECT_EQ(seams.fileDialogs[0].filter, kPeakFileFilter);
-    EXPECT_EQ(seams.fileDialogs[0].filterIndex, 3);
-  }
-}
-
-TEST_F(ListPeaksTest, ChosenNameCaptionsTheEditorAndReceivesTheListing) {
-  S().PeaksValid = true;
-  S().WaveLength = 1.540598;
-  SetPeaks({{26.640f, 1234.5f, 5678.25f, 0.1f}});
-  const std::string file = dir.file("quartz.pek");
-  seams.fileAnswers.push_back(platform::FileDialogAnswer{file, 3});
-
-  ListPeaks();
-  EXPECT_EQ(Editor().Caption(), file);
-  EXPECT_EQ(Editor().Text(), PeakListing());
-  EXPECT_TRUE(Editor().isVisible());
-  EXPECT_EQ(ReadBytes(file),
-            "    2Theta     d (A)    Height      Area     FWHM\r\n"
-            "    26.640   3.34347    1234.5    5678.3    0.1000          \r\n"
-            "\r\n");
-}
-
-TEST_F(ListPeaksTest, EmptyValidListGivesTheHeaderAlone) {
-  S().PeaksValid = true;
-  S().PeakCount = 0;
-  const std::string file = dir.file("empty.txt");
-  seams.fileAnswers.push_back(platform::FileDialogAnswer{file, 2});
-  ListPeaks();
-  EXPECT_EQ(ReadBytes(file), "    2Theta     d (A)    Height      Area     FWHM\r\n\r\n");
-}
-
-TEST_F(ListPeaksTest, ExistingPeakFileIsOverwrittenOnlyOnYes) {
-  S().PeaksValid = true;
-  SetPeaks({{26.640f, 1, 1, 0.1f}});
-  const std::string file = dir.file("quartz.txt");
-  std::ofstream(file, std::ios::binary) << "older list";
-  seams.fileAnswers.push_back(platform::FileDialogAnswer{file, 3});  // Enter answers No
-  ListPeaks();
-  EXPECT_EQ(ReadBytes(file), "older list");
-  EXPECT_EQ(seams.prompts(), std::vector<std::string>{"Overwrite existing file?"});
-  EXPECT_TRUE(Editor().isVisible());
-}
-
-TEST_F(ListPeaksTest, CancelledSaveShowsTheListingButWritesNothing) {
-  S().PeaksValid = true;
-  S().WaveLength = 1.540598;
-  SetPeaks({{26.640f, 1, 1, 0.1f}});
-  S().CDialog1.FileName = dir.file("quartz.raw");
-  ShowInEditor("old", "Old caption");
-  Editor().hide();
-
-  ListPeaks();  // no scripted answer: the save dialog is cancelled
-  EXPECT_EQ(Editor().Text(), PeakListing());
-  EXPECT_EQ(Editor().Caption(), "Old caption");
-  EXPECT_TRUE(Editor().isVisible());
-  EXPECT_TRUE(fs::is_empty(dir.path()));
-  EXPECT_TRUE(seams.messages.empty());
-}
-
-TEST_F(ListPeaksTest, InvalidPeakListShowsTheEditorUnchanged) {
-  S().PeaksValid = false;
-  SetPeaks({{26.640f, 1, 1, 0.1f}});
-  ShowInEditor("previous listing", "Previous caption");
-  Editor().hide();
-
-  ListPeaks();
-  EXPECT_TRUE(seams.fileDialogs.empty());
-  EXPECT_EQ(Editor().Text(), "previous listing");
-  EXPECT_EQ(Editor().Caption(), "Previous caption");
-  EXPECT_TRUE(Editor().isVisible());
 }
 
 }  // namespace

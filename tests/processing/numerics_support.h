@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::numerics_test {
 

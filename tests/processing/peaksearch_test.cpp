@@ -6,7 +6,7 @@
 
 #include "processing/peaksearch.h"
 #include "support/scripted_seams.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::processing {
 namespace {

@@ -20,7 +20,8 @@
 #include "support/scripted_seams.h"
 #include "workspace/frmabout.h"
 #include "workspace/frmeditor.h"
-#include "workspace/state.h"
+#include "store/state.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel {
 namespace {
@@ -55,6 +56,7 @@ class EditorTest : public ::testing::Test {
   void SetUp() override {
     savedCwd_ = fs::current_path();
     ResetState();
+    ResetWindowState();
     delete LoadedEditor();
     seams.programFolder = dir.path();
   }

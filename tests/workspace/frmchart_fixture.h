@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "korvex/windows.h"
 #include "support/scripted_seams.h"
 #include "workspace/frmchart.h"
-#include "workspace/state.h"
+#include "store/state.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel::testing {
 
@@ -29,7 +31,9 @@ class FrmChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetState();
+    ResetWindowState();
     seams_ = std::make_unique<ScriptedSeams>();
+    RegisterWindows();
     chart_ = new FrmChart();
   }
   void TearDown() override {

@@ -251,15 +251,15 @@ constexpr RecordRow kRecords[] = {
 TEST_F(FrmChartTest, MenuEntriesOpenTheirWindowAndRecordProcessingDialogs) {
   chart_->EnableDataMenus();
   for (const auto& row : kRecords) {
-    S().ActiveDialog = nullptr;
-    S().DialogActive = false;
+    W().ActiveDialog = nullptr;
+    W().DialogActive = false;
     choose(row.array, row.index);
     QWidget* shown = FindOpenWindow(row.window);
     ASSERT_NE(shown, nullptr) << row.window;
     EXPECT_TRUE(shown->isVisible()) << row.window;
     EXPECT_EQ(shown->windowTitle().toStdString(), PlaceholderCaption(row.window)) << row.window;
-    EXPECT_EQ(S().DialogActive, row.recorded) << row.window;
-    EXPECT_EQ(S().ActiveDialog.data(), row.recorded ? shown : nullptr) << row.window;
+    EXPECT_EQ(W().DialogActive, row.recorded) << row.window;
+    EXPECT_EQ(W().ActiveDialog.data(), row.recorded ? shown : nullptr) << row.window;
     closeOthers();
   }
 }
@@ -279,11 +279,11 @@ TEST_F(FrmChartTest, ChoosingAnOpenDialogAgainBringsTheSameWindow) {
 TEST_F(FrmChartTest, RecordedDialogClosedByItsFrameReadsAsEmpty) {
   chart_->EnableDataMenus();
   choose("mnuBackgrnd", 0);
-  ASSERT_NE(S().ActiveDialog.data(), nullptr);
-  S().ActiveDialog->close();
+  ASSERT_NE(W().ActiveDialog.data(), nullptr);
+  W().ActiveDialog->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(S().DialogActive);         // the frame leaves the flag set
-  EXPECT_EQ(S().ActiveDialog.data(), nullptr);  // but nothing dangles
+  EXPECT_TRUE(W().DialogActive);         // the frame leaves the flag set
+  EXPECT_EQ(W().ActiveDialog.data(), nullptr);  // but nothing dangles
 }
 
 TEST_F(FrmChartTest, DialogClosedInTheSameEventIsLoadedAfresh) {
@@ -298,7 +298,7 @@ TEST_F(FrmChartTest, DialogClosedInTheSameEventIsLoadedAfresh) {
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first.data());
   EXPECT_TRUE(second->isVisible());
-  EXPECT_EQ(S().ActiveDialog.data(), second);
+  EXPECT_EQ(W().ActiveDialog.data(), second);
 }
 
 struct PromptRow {
@@ -317,7 +317,7 @@ TEST_F(FrmChartTest, ManualEntriesShowMessageAndLeavePromptInHiddenZoomWindow) {
   chart_->EnableDataMenus();
   for (const auto& row : kPrompts) {
     seams_->messages.clear();
-    S().DialogActive = false;
+    W().DialogActive = false;
     choose(row.array, row.index);
     ASSERT_EQ(seams_->prompts(), std::vector<std::string>{row.message}) << row.array;
     EXPECT_EQ(seams_->messages[0].buttons, platform::vbOKOnly);
@@ -328,7 +328,7 @@ TEST_F(FrmChartTest, ManualEntriesShowMessageAndLeavePromptInHiddenZoomWindow) {
     auto* label = zoom->findChild<QLabel*>(QStringLiteral("Label1"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text().toStdString(), row.prompt);
-    EXPECT_FALSE(S().DialogActive) << "nothing is recorded";
+    EXPECT_FALSE(W().DialogActive) << "nothing is recorded";
   }
 }
 
@@ -472,8 +472,8 @@ TEST_F(FrmChartTest, ToolbarWindowsOpenWithoutBeingRecorded) {
     QWidget* shown = FindOpenWindow(window);
     ASSERT_NE(shown, nullptr) << window;
     EXPECT_TRUE(shown->isVisible()) << window;
-    EXPECT_FALSE(S().DialogActive) << window;
-    EXPECT_EQ(S().ActiveDialog.data(), nullptr) << window;
+    EXPECT_FALSE(W().DialogActive) << window;
+    EXPECT_EQ(W().ActiveDialog.data(), nullptr) << window;
     closeOthers();
   }
 }

@@ -7,7 +7,7 @@
 #include "support/scripted_seams.h"
 #include "workspace/import.h"
 #include "workspace/readers_support.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel {
 namespace {

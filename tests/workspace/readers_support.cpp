@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "support/scripted_seams.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::testing {
 

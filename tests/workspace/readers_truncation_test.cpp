@@ -10,7 +10,7 @@
 #include "workspace/import.h"
 #include "workspace/readers/reader_common.h"
 #include "workspace/readers_support.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel {
 namespace {

@@ -8,9 +8,10 @@
 
 #include "platform/vbtext.h"
 #include "workspace/savedata.h"
-#include "workspace/state.h"
+#include "store/state.h"
 #include "workspace/writers/writers.h"
 #include "writers_testkit.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel {
 namespace {
@@ -31,6 +32,7 @@ class ExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetState();
+    ResetWindowState();
     seams.clock = {2027, 3, 5, 14, 0, 0};
     S().CurrentFileName = dir.file("quartz.raw");
   }
@@ -236,7 +238,7 @@ TEST_P(CommandPath, WritesOnlyWhenAskedAndRestoresTheCurrentFileName) {
     EXPECT_TRUE(seams.messages.empty()) << c.what;
   }
   EXPECT_EQ(S().CurrentFileName, dir.file("quartz.raw")) << c.what;
-  EXPECT_EQ(S().CDialog1.FileName, dir.file("quartz.raw")) << c.what;
+  EXPECT_EQ(W().CDialog1.FileName, dir.file("quartz.raw")) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, CommandPath, ::testing::ValuesIn(kPaths));

@@ -11,7 +11,7 @@
 
 #include "platform/vbtext.h"
 #include "workspace/savedata.h"
-#include "workspace/state.h"
+#include "store/state.h"
 #include "writers_testkit.h"
 
 namespace kestrel {

@@ -10,7 +10,7 @@
 
 #include "support/scripted_seams.h"
 #include "workspace/savedata.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::testing {
 

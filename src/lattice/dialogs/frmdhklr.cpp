@@ -28,7 +28,7 @@
 #include "processing/dialogs/frmwavel.h"   // kMsgSelectRadiation, kDefaultDetectorAngle
 #include "workspace/frmeditor.h"
 #include "workspace/openers.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::lattice {
 
@@ -500,12 +500,7 @@ void frmDhklr::CmdRefine_Click() {
 
 // --- opening and the indexing hand-off ---
 
-void RegisterLatticeWindow() {
-  SetWindowMaker("frmDhklr", [] { return static_cast<QWidget*>(new frmDhklr()); });
-}
-
 void ReceiveIndexedCell(int crystalClass, const std::array<double, 6>& cell, const std::string& name) {
-  RegisterLatticeWindow();
   auto* w = qobject_cast<frmDhklr*>(ShowWindow("frmDhklr"));
   if (!w) return;
   if (crystalClass >= kTriclinic && crystalClass <= kCubic) {

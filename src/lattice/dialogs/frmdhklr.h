@@ -94,10 +94,8 @@ class frmDhklr : public QWidget {
   RefineResult refinement_;
 };
 
-// Makes "frmDhklr" open this window by name; calling it again changes nothing.
-void RegisterLatticeWindow();
-
-// Receives a cell found by indexing: shows the lattice window (loading it when needed),
+// Receives a cell found by indexing: shows the lattice window (loading it when needed; the
+// program's window table wires "frmDhklr" to this class),
 // selects the class-list entry of `crystalClass` (a CrystalClassCode, 1 Triclinic .. 7 Cubic;
 // any other value selects nothing), writes a, b, c, alpha, beta, gamma (Angstrom, degrees)
 // into the cell boxes through the mask "##0.000000" in that order, writes `name` as the sample

@@ -9,9 +9,11 @@
 
 #include "platform/seams.h"
 #include "platform/vbtext.h"
-#include "plot/mainplot.h"
 #include "plot/xrdplot.h"
+#include "store/plottags.h"
 #include "workspace/frmchart.h"
+#include "workspace/mainpicture.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel::processing {
 
@@ -20,25 +22,10 @@ namespace {
 constexpr int kLeft = 600;  // screen pixels of the dialogs' top-left corner
 constexpr int kTop = 150;
 
-// The curves by their single-curve tags; nullptr for any other text.
-Curve* CurveByTag(std::string_view tag) {
-  State& s = S();
-  if (tag == "Yint") return &s.Yint;
-  if (tag == "YYS") return &s.YYS;
-  if (tag == "YYR") return &s.YYR;
-  if (tag == "YYC") return &s.YYC;
-  if (tag == "YYK") return &s.YYK;
-  return nullptr;
-}
-
-// Letter of a single-curve tag in the overlay tags.
+// Letter of a count curve's single tag in the overlay tags; 0 for any other text.
 char LetterOfTag(std::string_view tag) {
-  if (tag == "Yint") return 'T';
-  if (tag == "YYS") return 'S';
-  if (tag == "YYR") return 'R';
-  if (tag == "YYC") return 'C';
-  if (tag == "YYK") return 'K';
-  return 0;
+  const PlotTagEntry* e = TagEntry(tag);
+  return e && e->intensity ? e->letter : 0;
 }
 
 SourceChoice Refused(std::string refusal = {}) {
@@ -61,7 +48,7 @@ SourceChoice WithWorkCopy(const WorkCopyRule& rule, std::string_view sourceTag, 
   SourceChoice c;
   c.tag = rule.copyTag;
   if (sourceTag == rule.ownTag && firstRun) {
-    c.source = CurveByTag(rule.ownTag);
+    c.source = IntensityCurve(rule.ownTag);
     c.copyToWorkCopy = true;
     return c;
   }
@@ -70,7 +57,7 @@ SourceChoice WithWorkCopy(const WorkCopyRule& rule, std::string_view sourceTag, 
     c.source = &S().YYA;
     return c;
   }
-  Curve* plain = CurveByTag(sourceTag);
+  Curve* plain = IntensityCurve(sourceTag);
   if (!plain) return Refused();
   c.source = plain;
   c.tag = std::string(1, LetterOfTag(sourceTag)) + rule.resultLetter;
@@ -150,7 +137,7 @@ SourceChoice ChooseSource(SourceKind kind, std::string_view sourceTag, bool firs
         c.tag = "AB";
         return c;
       }
-      Curve* plain = CurveByTag(sourceTag);
+      Curve* plain = IntensityCurve(sourceTag);
       if (!plain) return Refused();
       SourceChoice c;
       c.source = plain;
@@ -159,7 +146,7 @@ SourceChoice ChooseSource(SourceKind kind, std::string_view sourceTag, bool firs
     }
     case SourceKind::Alpha2: {
       if (sourceTag == "YYK") return Refused("K-alpha2 has been stripped already!");
-      Curve* plain = CurveByTag(sourceTag);
+      Curve* plain = IntensityCurve(sourceTag);
       if (!plain) return Refused();
       SourceChoice c;
       c.source = plain;
@@ -168,7 +155,7 @@ SourceChoice ChooseSource(SourceKind kind, std::string_view sourceTag, bool firs
     }
     case SourceKind::Derivative:
     case SourceKind::Peak: {
-      Curve* plain = CurveByTag(sourceTag);
+      Curve* plain = IntensityCurve(sourceTag);
       if (!plain) return Refused();
       SourceChoice c;
       c.source = plain;
@@ -190,7 +177,7 @@ FrameDialog::FrameDialog(const FrameSpec& spec) : QWidget(FrmChart::Instance()),
 
 void FrameDialog::Unload() {
   close();
-  S().DialogActive = false;
+  W().DialogActive = false;
 }
 
 void FrameDialog::closeEvent(QCloseEvent* event) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "workspace/state.h"
+#include "store/state.h"
 
 class QComboBox;
 

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "plot/fftplot.h"
-#include "plot/mainplot.h"
+#include "workspace/mainpicture.h"
 #include "processing/fft.h"
 
 namespace kestrel::processing {

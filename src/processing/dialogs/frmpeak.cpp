@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "platform/seams.h"
-#include "processing/listpeaks.h"
+#include "processing/dialogs/listpeaks.h"
 #include "workspace/openers.h"
 
 namespace kestrel::processing {

@@ -19,9 +19,10 @@
 #include "platform/vbtext.h"
 #include "processing/dialogs/frame.h"
 #include "processing/dialogs/radiation.h"
-#include "processing/listpeaks.h"
+#include "processing/dialogs/listpeaks.h"
 #include "workspace/frmchart.h"
-#include "workspace/state.h"
+#include "store/state.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel::processing {
 
@@ -221,7 +222,7 @@ void frmWaveL::closeEvent(QCloseEvent* event) {
   event->accept();
   // The dialog ends: the next use loads it afresh, and the recorded dialog is no longer in use.
   setObjectName(QString());
-  S().DialogActive = false;
+  W().DialogActive = false;
 }
 
 }  // namespace kestrel::processing

@@ -32,7 +32,7 @@ void Parse(std::string_view bytes, ReadPattern& p) {
   const long n = RequireCount(Need(file.i16le(256)), kLimit);
   for (long i = 1; i <= n; ++i) {
     StoreCount(p, i, static_cast<float>(Need(file.i16le(258 + 2 * static_cast<std::size_t>(i - 1)))));
-    p.XX(i) = static_cast<float>(start + static_cast<double>(i) * step);
+    p.XX(i) = XAt(start, step, i + 1);
   }
   p.Npts = n;
   p.StepSize = step;

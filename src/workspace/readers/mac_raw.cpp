@@ -35,7 +35,7 @@ void Parse(std::string_view bytes, ReadPattern& p) {
     double count = 0;
     for (std::size_t b = 0; b < 4; ++b) count = count * 256 + Need(file.u8(at + b));
     StoreCount(p, i, static_cast<float>(count));
-    p.XX(i) = RequireSingle(start + static_cast<double>(i - 1) * step);
+    p.XX(i) = RequireSingle(XAt(start, step, i));
   }
   p.Npts = n;
   p.StepSize = RequireSingle(step);

@@ -36,7 +36,7 @@ void Parse(std::string_view bytes, ReadPattern& p) {
   if (n < 1) Fail(kErrPastEnd);
   for (long i = 1; i <= n; ++i) {
     StoreCount(p, i, static_cast<float>(Need(file.i16le(kDataStart + 2 * static_cast<std::size_t>(i - 1)))));
-    p.XX(i) = RequireSingle(start + static_cast<double>(i - 1) * step);
+    p.XX(i) = RequireSingle(XAt(start, step, i));
   }
   p.Npts = n;
   p.StepSize = RequireSingle(step);

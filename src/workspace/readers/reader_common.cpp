@@ -13,14 +13,15 @@ namespace kestrel::readers {
 
 namespace {
 
-// Descriptions of the run-time errors the readers raise.
-std::string ErrorText(int number, const char* fallback) {
+// Description of a run-time error: the text the fault carried, else the standard text of its
+// number (platform::ErrorText). The errors the readers raise themselves always read as standard.
+std::string ErrorText(int number, const char* description) {
   switch (number) {
-    case kErrOverflow: return "Overflow";
-    case kErrTypeMismatch: return "Type mismatch";
-    case kErrFileNotFound: return "File not found";
-    case kErrPastEnd: return "Input past end of file";
-    default: return fallback ? fallback : "Application-defined or object-defined error";
+    case kErrOverflow:
+    case kErrTypeMismatch:
+    case kErrFileNotFound:
+    case kErrPastEnd: return platform::ErrorText(number);
+    default: return description ? description : platform::ErrorText(number);
   }
 }
 
@@ -50,7 +51,7 @@ void PrimeFromState(ReadPattern& pattern) {
 
 std::string RunTimeMessage(int number) { return RunTimeText(number, nullptr); }
 
-void Fail(int number) { throw platform::VbError(number, ErrorText(number, nullptr)); }
+void Fail(int number) { platform::throwVbError(number); }
 
 ReadOutcome ParseWith(std::string_view bytes, ReadPattern& pattern, const ByteParser& parse,
                       FailureReport report, const char* message) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::readers {
 

@@ -54,7 +54,7 @@ void Parse(std::string_view bytes, ReadPattern& p) {
   if (!step || !count) Fail(kErrTypeMismatch);
   const long n = *count;
   for (long i = 1; i <= n; ++i) StoreCount(p, i, RequireSingle(in.InputNumber()));
-  for (long i = 1; i <= n; ++i) p.XX(i) = RequireSingle(start + static_cast<double>(i - 1) * *step);
+  for (long i = 1; i <= n; ++i) p.XX(i) = RequireSingle(XAt(start, *step, i));
   p.Npts = n;
   p.StepSize = RequireSingle(*step);
 }

@@ -48,7 +48,7 @@ void Parse(std::string_view bytes, ReadPattern& p) {
     for (long c = 0; c < rest; ++c)
       StoreCount(p, ++i, RequireSingle(Column(text, kColumnStarts[static_cast<std::size_t>(c)], kColumnWidth)));
   }
-  for (long k = 1; k <= n; ++k) p.XX(k) = RequireSingle(start + static_cast<double>(k - 1) * step);
+  for (long k = 1; k <= n; ++k) p.XX(k) = RequireSingle(XAt(start, step, k));
   p.Npts = n;
   p.StepSize = RequireSingle(step);
   p.PatternTitle = title;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/atomicfile.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::writers {
 

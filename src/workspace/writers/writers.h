@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/atomicfile.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel {
 

@@ -6,7 +6,8 @@
 
 #include "processing/dialogs/frmbinom.h"
 #include "processing/dialogs/frmfilter.h"
-#include "processing/dialogs_more_support.h"
+#include "processing/dialogs/dialog_fixture.h"
+#include "processing/pattern_builders.h"
 #include "processing/smoothing.h"
 
 namespace kestrel::testing {
@@ -24,10 +25,10 @@ constexpr SmoothingDialog kBinom = {"frmBinom", 3, "cmdSmooth", "Binomial smooth
 constexpr SmoothingDialog kFilter = {"frmFilter", 2, "CmdFilter", "Filter smooth is not available for current plot."};
 constexpr SmoothingDialog kDialogs[] = {kBinom, kFilter};
 
-class BinomFilterDialogs : public MoreDialogTest {
+class BinomFilterDialogs : public DialogTest {
  protected:
   void SetUp() override {
-    MoreDialogTest::SetUp();
+    DialogTest::SetUp();
     FillConstantPattern();
   }
   QWidget* open(const SmoothingDialog& d) { return choose("mnuSmooth", d.menuItem, d.window); }
@@ -78,7 +79,7 @@ TEST_F(BinomFilterDialogs, EverySourceTagGivesItsOverlayOrTheRefusal) {
         EXPECT_TRUE(s.SmoothedExists);
         EXPECT_FALSE(s.SinglePlot);
         EXPECT_TRUE(plotItemEnabled(1));
-        EXPECT_TRUE(s.DialogActive);
+        EXPECT_TRUE(W().DialogActive);
         EXPECT_FALSE(gone(d.window));
       } else {
         EXPECT_EQ(seams_->prompts(), std::vector<std::string>{d.refusal});
@@ -86,7 +87,7 @@ TEST_F(BinomFilterDialogs, EverySourceTagGivesItsOverlayOrTheRefusal) {
         EXPECT_FALSE(s.SmoothedExists);
         EXPECT_TRUE(s.SinglePlot);
         EXPECT_FALSE(plotItemEnabled(1));
-        EXPECT_FALSE(s.DialogActive);
+        EXPECT_FALSE(W().DialogActive);
         EXPECT_TRUE(gone(d.window));
       }
       CloseWindowsBut(chart_);
@@ -143,7 +144,7 @@ TEST_F(BinomFilterDialogs, OkWithoutAShow) {
       click(dialog, "CmdOK");
       EXPECT_EQ(s.PlotTag, row.tagAfter);
       EXPECT_EQ(s.SinglePlot, row.singlePlot);
-      EXPECT_FALSE(s.DialogActive);
+      EXPECT_FALSE(W().DialogActive);
       EXPECT_TRUE(gone(d.window));
     }
   }
@@ -236,7 +237,7 @@ TEST_F(BinomFilterDialogs, RefusedValuesChangeNothingAndKeepTheDialogOpen) {
     EXPECT_FLOAT_EQ(s.YYS(2), 200.0f);
     EXPECT_FLOAT_EQ(s.YYA(2), 600.0f);
     EXPECT_FALSE(s.SmoothedExists);
-    EXPECT_TRUE(s.DialogActive);
+    EXPECT_TRUE(W().DialogActive);
     EXPECT_FALSE(gone(row.dialog.window));
     CloseWindowsBut(chart_);
   }

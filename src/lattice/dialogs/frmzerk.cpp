@@ -7,7 +7,7 @@
 // since they open their files by bare name. Deck and listings are looked up by the same
 // case-insensitive lookup and spellings as the stages use, so the deck shown is the deck
 // computed and the listing shown is the listing this run wrote.
-#include "lattice/frmzerk.h"
+#include "lattice/dialogs/frmzerk.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -197,10 +197,6 @@ void frmZERK::CmdZerk_Click() {
   }
   // Stage 1's card echo and messages come first; when it stopped, its listing stands alone.
   ShowInEditor(stage1Text.value_or("") + stage2Text.value_or(""), "Zerk.out");
-}
-
-void RegisterCalculatorDialog() {
-  SetWindowMaker("frmZERK", [] { return static_cast<QWidget*>(new frmZERK()); });
 }
 
 }  // namespace kestrel::lattice

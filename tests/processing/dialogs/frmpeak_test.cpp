@@ -5,7 +5,7 @@
 #include "processing/dialogs/frmpeak.h"
 #include "processing/listpeaks.h"
 #include "processing/savgol.h"
-#include "processing/dialogs_support.h"
+#include "processing/dialogs/dialog_fixture.h"
 #include "workspace/frmeditor.h"
 
 namespace kestrel::testing {
@@ -135,8 +135,8 @@ TEST_F(PeakDialogs, EveryDialogFindsTheThreeSyntheticPeaksWithItsDefaults) {
     s.SinglePlot = false;
     QWidget* dialog = open(row.menuIndex);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(s.DialogActive);
-    EXPECT_EQ(s.ActiveDialog.data(), dialog);
+    EXPECT_TRUE(W().DialogActive);
+    EXPECT_EQ(W().ActiveDialog.data(), dialog);
     click(dialog, "cmdPeak");
     EXPECT_TRUE(seams_->messages.empty());
     EXPECT_TRUE(s.PeaksValid);
@@ -180,14 +180,14 @@ TEST_F(PeakDialogs, SourceTagsChooseTheSearchedCurveOrRefuse) {
       EXPECT_TRUE(s.PeaksValid);
       EXPECT_TRUE(s.SinglePlot);
       EXPECT_EQ(s.PlotTag, row.tag);
-      EXPECT_TRUE(s.DialogActive);
+      EXPECT_TRUE(W().DialogActive);
     } else {
       EXPECT_EQ(seams_->prompts(), std::vector<std::string>{kRefusal});
       EXPECT_EQ(s.PeakCount, 7);
       EXPECT_FALSE(s.PeaksValid);
       EXPECT_FALSE(s.SinglePlot);
       EXPECT_EQ(s.PlotTag, row.tag);
-      EXPECT_FALSE(s.DialogActive);
+      EXPECT_FALSE(W().DialogActive);
       EXPECT_TRUE(gone("FrmPeak1"));
     }
     CloseWindowsBut(chart_);
@@ -379,7 +379,7 @@ TEST_F(PeakDialogs, OkListsAtOnceWhenAWavelengthIsKnownAndAsksForOneOtherwise) {
   click(dialog, "cmdPeak");
   s.WaveLength = 0;
   click(dialog, "CmdOK");
-  EXPECT_FALSE(s.DialogActive);
+  EXPECT_FALSE(W().DialogActive);
   EXPECT_TRUE(gone("FrmPeak1"));
   QWidget* wave = FindOpenWindow("frmWaveL");
   ASSERT_NE(wave, nullptr);
@@ -409,7 +409,7 @@ TEST_F(PeakDialogs, OkWithoutAShowStillLeadsOn) {
   s.PeaksValid = false;
   QWidget* dialog = open(3);
   click(dialog, "CmdOK");
-  EXPECT_FALSE(s.DialogActive);
+  EXPECT_FALSE(W().DialogActive);
   EXPECT_TRUE(seams_->fileDialogs.empty());  // nothing valid to list: the editor only
   EXPECT_TRUE(Editor().isVisible());
 }
@@ -419,14 +419,14 @@ TEST_F(PeakDialogs, ToolbarKeyOpensTheSecondDerivativeDialogUnrecorded) {
   chart_->ToolButton(7)->trigger();
   QWidget* dialog = FindOpenWindow("frmPeak2");
   ASSERT_NE(dialog, nullptr);
-  EXPECT_FALSE(s.DialogActive);
-  EXPECT_EQ(s.ActiveDialog.data(), nullptr);
+  EXPECT_FALSE(W().DialogActive);
+  EXPECT_EQ(W().ActiveDialog.data(), nullptr);
   click(dialog, "cmdPeak");
   ExpectThreePeaks("toolbar dialog", false);
-  s.DialogActive = true;  // as a recorded dialog left it
+  W().DialogActive = true;  // as a recorded dialog left it
   s.WaveLength = 0;
   click(dialog, "CmdOK");
-  EXPECT_FALSE(s.DialogActive);
+  EXPECT_FALSE(W().DialogActive);
 }
 
 TEST_F(PeakDialogs, EveryPeakMenuEntryClearsTheHklLabels) {

@@ -35,7 +35,4 @@ class frmZERK : public QWidget {
   std::filesystem::path folder_;
 };
 
-// Makes "frmZERK" open this dialog from the main window's menu.
-void RegisterCalculatorDialog();
-
 }  // namespace kestrel::lattice

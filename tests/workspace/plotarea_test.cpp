@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <cmath>
 
+#include "korvex/windows.h"
+#include "platform/canvas_printer.h"
 #include "platform/picturebox.h"
 #include "plot/apifont.h"
 #include "plot/fftplot.h"
@@ -20,9 +22,11 @@
 #include "plot/printplot.h"
 #include "support/scripted_seams.h"
 #include "workspace/frmchart.h"
+#include "workspace/mainpicture.h"
 #include "workspace/openers.h"
 #include "workspace/plotarea.h"
-#include "workspace/state.h"
+#include "store/state.h"
+#include "workspace/windowstate.h"
 
 namespace kp = kestrel::platform;
 using kestrel::S;
@@ -48,7 +52,9 @@ class PlotAreaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kestrel::ResetState();
+    kestrel::ResetWindowState();
     kestrel::CreatePlotFont();
+    kestrel::RegisterWindows();
     chart_ = new kestrel::FrmChart();
     chart_->resize(900, 640);
     chart_->show();
@@ -63,6 +69,7 @@ class PlotAreaTest : public ::testing::Test {
     delete chart_.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     kestrel::ResetState();
+    kestrel::ResetWindowState();
   }
   kp::PictureBox* box() { return qobject_cast<kp::PictureBox*>(chart_->Picture1()); }
   QImage image() { return box()->canvas().Image().copy(); }
@@ -133,15 +140,15 @@ TEST_F(PlotAreaTest, ZoomHidesTheActiveDialogAndWorksBeforeAnyImport) {
   S().PlotTag.clear();
   auto* dialog = new QWidget();
   dialog->show();
-  S().ActiveDialog = dialog;
-  S().DialogActive = true;
+  kestrel::W().ActiveDialog = dialog;
+  kestrel::W().DialogActive = true;
   chart_->Toolbar1_ButtonClick(3);
   Drag(1000, 1000, 3000, 3000);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_TRUE(zoomShown()) << "an empty zoom window opens";
   delete dialog;
   // A dialog closed meanwhile is simply not there to hide.
-  S().DialogActive = true;
+  kestrel::W().DialogActive = true;
   chart_->Toolbar1_ButtonClick(3);
   Drag(1000, 1000, 3000, 3000);
   EXPECT_TRUE(zoomShown());
@@ -448,8 +455,8 @@ class PrintedPlotTest : public PlotAreaTest {
  protected:
   void SetUp() override {
     PlotAreaTest::SetUp();
-    kestrel::Printer().setOutputFormat(QPrinter::PdfFormat);
-    kestrel::Printer().setOutputFileName(QString::fromStdString(dir_.file("page.pdf")));
+    kestrel::platform::Printer().setOutputFormat(QPrinter::PdfFormat);
+    kestrel::platform::Printer().setOutputFileName(QString::fromStdString(dir_.file("page.pdf")));
   }
   bool printed() {
     QFile f(QString::fromStdString(dir_.file("page.pdf")));
@@ -465,7 +472,7 @@ TEST_F(PrintedPlotTest, PrintPlotPrintsThePictureAndSaysSo) {
 }
 
 TEST_F(PrintedPlotTest, PrintPlotOnAnUnusablePrinterReportsTheCommandsError) {
-  kestrel::Printer().setOutputFileName(QString::fromStdString(dir_.file("no/such/page.pdf")));
+  kestrel::platform::Printer().setOutputFileName(QString::fromStdString(dir_.file("no/such/page.pdf")));
   chart_->MnuFileItem_Click(5);
   EXPECT_EQ(seams_.prompts(), std::vector<std::string>{"Error! bad file format or name?"});
 }

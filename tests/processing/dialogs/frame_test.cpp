@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "processing/dialogs/frame.h"
-#include "workspace/state.h"
+#include "store/state.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel::processing {
 namespace {
@@ -84,6 +85,7 @@ const Curve* CurveOfLetter(char letter) {
 
 TEST(DialogFrame, SourceTableOfEveryDialogKind) {
   ResetState();
+  ResetWindowState();
   for (const auto& row : kRows) {
     SCOPED_TRACE(std::string("kind ") + std::to_string(static_cast<int>(row.kind)) + ", source '" +
                  row.sourceTag + "', " + (row.firstRun ? "first run" : "later run") + ", on show '" +

@@ -1,21 +1,15 @@
-// Fixture of the smoothing, derivative, Fourier and background dialog tests: the processing-dialog
-// fixture with these dialogs installed under their window names, and a pattern builder.
+// Pattern builders of the smoothing, derivative, Fourier and background dialog tests: every curve
+// filled by its own rule.
 #pragma once
 
 #include <functional>
 
-#include "processing/dialogs/register_more.h"
-#include "processing/dialogs_support.h"
+#include <cmath>
+#include <cstdint>
+
+#include "store/state.h"
 
 namespace kestrel::testing {
-
-class MoreDialogTest : public DialogTest {
- protected:
-  void SetUp() override {
-    DialogTest::SetUp();
-    processing::RegisterMoreProcessingDialogs();
-  }
-};
 
 // A pattern of npts points at step 0.02 from 20 degrees; every curve filled by its own rule.
 struct CurveRules {
@@ -43,6 +37,17 @@ inline void FillConstantPattern(int16_t npts = 200) {
   auto constant = [](float v) { return [v](long) { return v; }; };
   FillPattern(npts, {constant(100), constant(200), constant(300), constant(400), constant(500),
                      constant(600)});
+}
+
+// A noisy pattern with two peaks: flat where the two smoothings agree, far apart on the peaks.
+inline void FillNoisyPeaks() {
+  FillPattern(300, {[](long i) {
+                      const double x = static_cast<double>(i);
+                      return static_cast<float>(100.0 + 15.0 * std::sin(x * 2.1) +
+                                                900.0 * std::exp(-0.5 * (x - 100) * (x - 100) / 4.0) +
+                                                400.0 * std::exp(-0.5 * (x - 200) * (x - 200) / 9.0));
+                    },
+                    {}, {}, {}, {}, {}});
 }
 
 }  // namespace kestrel::testing

@@ -5,7 +5,8 @@
 
 #include "processing/dialogs/frmderiv.h"
 #include "processing/dialogs/frmsmooth.h"
-#include "processing/dialogs_more_support.h"
+#include "processing/dialogs/dialog_fixture.h"
+#include "processing/pattern_builders.h"
 
 namespace kestrel::testing {
 namespace {
@@ -19,10 +20,10 @@ void FillQuadratics() {
   FillPattern(60, {quad(1), quad(2), quad(3), quad(4), quad(5), quad(6)});
 }
 
-class DerivDialog : public MoreDialogTest {
+class DerivDialog : public DialogTest {
  protected:
   void SetUp() override {
-    MoreDialogTest::SetUp();
+    DialogTest::SetUp();
     FillQuadratics();
   }
   QWidget* open() { return choose("mnuCalc", 0, "FrmDeriv"); }
@@ -59,7 +60,7 @@ TEST_F(DerivDialog, EverySourceTagGivesTheDerivativeAloneOrTheRefusal) {
     seams_->messages.clear();
     QWidget* dialog = open();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(S().ActiveDialog.data(), dialog);
+    EXPECT_EQ(W().ActiveDialog.data(), dialog);
     click(dialog, "cmdDeriv");
     if (row.second != 0) {
       EXPECT_TRUE(seams_->messages.empty());
@@ -69,7 +70,7 @@ TEST_F(DerivDialog, EverySourceTagGivesTheDerivativeAloneOrTheRefusal) {
       EXPECT_TRUE(s.DerivExists);
       EXPECT_TRUE(s.SinglePlot);
       EXPECT_FALSE(s.PeaksValid);
-      EXPECT_TRUE(s.DialogActive);
+      EXPECT_TRUE(W().DialogActive);
       EXPECT_FALSE(gone("FrmDeriv"));
       EXPECT_EQ(s.SGPoints, 9);
       EXPECT_EQ(s.SGOrder, 2);
@@ -82,7 +83,7 @@ TEST_F(DerivDialog, EverySourceTagGivesTheDerivativeAloneOrTheRefusal) {
       EXPECT_FALSE(s.DerivExists);
       EXPECT_TRUE(s.PeaksValid);
       EXPECT_FALSE(s.SinglePlot);
-      EXPECT_FALSE(s.DialogActive);
+      EXPECT_FALSE(W().DialogActive);
       EXPECT_TRUE(gone("FrmDeriv"));
     }
     CloseWindowsBut(chart_);
@@ -145,7 +146,7 @@ TEST_F(DerivDialog, RefusedArgumentsChangeNothingAndKeepTheDialogOpen) {
     EXPECT_EQ(s.PlotTag, "YYS");
     EXPECT_FALSE(s.DerivExists);
     EXPECT_TRUE(s.PeaksValid);
-    EXPECT_TRUE(s.DialogActive);
+    EXPECT_TRUE(W().DialogActive);
     EXPECT_FALSE(gone("FrmDeriv"));
     // The source tag was not taken: a good run afterwards takes the tag on show then.
     s.PlotTag = "YYK";
@@ -169,7 +170,7 @@ TEST_F(DerivDialog, FinishWritesTheTagWithoutDrawingAndCloses) {
   EXPECT_FALSE(s.SinglePlot);
   EXPECT_FLOAT_EQ(s.PlotXScale, 123.0f);
   EXPECT_FALSE(s.DerivExists);
-  EXPECT_FALSE(s.DialogActive);
+  EXPECT_FALSE(W().DialogActive);
   EXPECT_TRUE(gone("FrmDeriv"));
 }
 

@@ -1,9 +1,10 @@
 // Start-up of the program: installs the desktop seams, opens the main window, runs the loop.
-#include "workspace/app.h"
+#include "korvex/app.h"
 
 #include <QApplication>
 
 #include "platform/qt_seams.h"
+#include "korvex/windows.h"
 #include "workspace/frmchart.h"
 
 namespace kestrel {
@@ -13,6 +14,8 @@ int RunKorvex(QApplication& app) {
   platform::InstallQtSeams();
   // The program ends when its last visible window closes.
   app.setQuitOnLastWindowClosed(true);
+  // The windows the menus open, by name.
+  RegisterWindows();
   auto* chart = new FrmChart();
   chart->show();
   return app.exec();

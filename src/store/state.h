@@ -1,16 +1,14 @@
-// The program-wide state: the one pattern and its derived curves, the plot tag and result
-// flags, the peak list, the wavelength values, the Fourier arrays and the plot transforms.
-// Every window and routine reads and writes it through S(); tests start from a fresh one.
+// The pattern store: the one pattern and its derived curves, the plot tag and result flags, the
+// peak list, the wavelength values, the Fourier arrays and the plot transforms. Every window
+// and routine reads and writes it through S(); tests start from a fresh one. Plain C++: no
+// window, no Qt (what belongs to the main window lives beside it, in workspace/windowstate.h).
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/array1.h"
-#include "platform/seams.h"
 
 namespace kestrel {
 
@@ -38,8 +36,6 @@ struct State {
   std::string Anode;                 // anode element kept by some readers, read by writers
   bool EnergyDispersive = false;
   std::string CurrentFileName;
-  // The main window's open/save dialog: import, Save Data and the peak listing share its name.
-  platform::CommonDialog CDialog1;
 
   double WaveLength = 0;             // Angstrom; 0 = none known
   double DetectorAngle = 0;          // 2theta of the detector for energy-dispersive data, degrees
@@ -58,10 +54,6 @@ struct State {
   bool SinglePlot = false;
   bool SignedAxis = false;
   bool ShowHkl = false;
-
-  // The processing dialog recorded last by a menu; reads as null once that window is gone.
-  QPointer<QWidget> ActiveDialog;
-  bool DialogActive = false;
 
   // Peak list, kept in increasing PeakPos.
   Array1<float, kMaxPeaks> PeakPos;
@@ -110,6 +102,7 @@ State& S();
 void ResetState();
 
 // The curve named by a curve letter of a two-letter tag (T S R C K A B D); nullptr otherwise.
+// The whole vocabulary of the plot tag is in store/plottags.h.
 Curve* CurveByLetter(char letter);
 
 }  // namespace kestrel

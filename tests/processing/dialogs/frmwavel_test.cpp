@@ -6,7 +6,7 @@
 
 #include "processing/dialogs/frmwavel.h"
 #include "processing/dialogs/radiation.h"
-#include "processing/dialogs_support.h"
+#include "processing/dialogs/dialog_fixture.h"
 #include "workspace/frmeditor.h"
 
 namespace kestrel::testing {
@@ -179,7 +179,7 @@ TEST_F(WaveLDialog, SwitchingModesBackAndForth) {
 
 TEST_F(WaveLDialog, CloseBoxStoresNothingMoreAndListsNothing) {
   State& s = S();
-  s.DialogActive = true;
+  W().DialogActive = true;
   frmWaveL* d = show();
   chooseAnode(d, "Fe");
   d->close();
@@ -187,7 +187,7 @@ TEST_F(WaveLDialog, CloseBoxStoresNothingMoreAndListsNothing) {
   EXPECT_DOUBLE_EQ(s.WaveLength, 1.93604);
   EXPECT_TRUE(seams_->fileDialogs.empty());
   EXPECT_EQ(FindOpenWindow("frmEditor"), nullptr);
-  EXPECT_FALSE(s.DialogActive);  // the dialog's end clears the flag
+  EXPECT_FALSE(W().DialogActive);  // the dialog's end clears the flag
 }
 
 struct TypedRow {

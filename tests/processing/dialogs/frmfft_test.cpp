@@ -5,15 +5,16 @@
 #include <cmath>
 
 #include "processing/dialogs/frmfft.h"
-#include "processing/dialogs_more_support.h"
+#include "processing/dialogs/dialog_fixture.h"
+#include "processing/pattern_builders.h"
 
 namespace kestrel::testing {
 namespace {
 
-class FFTDialog : public MoreDialogTest {
+class FFTDialog : public DialogTest {
  protected:
   void SetUp() override {
-    MoreDialogTest::SetUp();
+    DialogTest::SetUp();
     // Yint 1, YYS 2, YYC 3, YYK 4 everywhere; YYD 5.
     auto constant = [](float v) { return [v](long) { return v; }; };
     FillPattern(1000, {constant(1), constant(2), {}, constant(3), constant(4), {}});
@@ -116,7 +117,7 @@ TEST_F(FFTDialog, TransformOfTheRawCurveFillsTheFourierArrays) {
     EXPECT_FALSE(s.SinglePlot);  // untouched
     EXPECT_TRUE(s.PeaksValid);   // untouched
     EXPECT_TRUE(d->isVisible());
-    EXPECT_TRUE(s.DialogActive);
+    EXPECT_TRUE(W().DialogActive);
     CloseWindowsBut(chart_);
   }
 }
@@ -168,13 +169,13 @@ TEST_F(FFTDialog, SecondRunWithTheInverseReplacesTheFirst) {
 TEST_F(FFTDialog, OkAfterARunKeepsTheTransformAndTheRecord) {
   State& s = S();
   processing::frmFFT* d = open();
-  EXPECT_EQ(s.ActiveDialog.data(), d);
+  EXPECT_EQ(W().ActiveDialog.data(), d);
   click(d, "CmdFFT");
   click(d, "CmdOK");
   EXPECT_TRUE(gone("frmFFT"));
   EXPECT_EQ(s.PlotTag, "YYF");
   EXPECT_TRUE(s.FourierExists);
-  EXPECT_TRUE(s.DialogActive);
+  EXPECT_TRUE(W().DialogActive);
 }
 
 TEST_F(FFTDialog, TooShortAPatternIsRefusedWithNothingChanged) {

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "processing/dialogs/frmsmooth.h"
-#include "processing/dialogs_support.h"
+#include "processing/dialogs/dialog_fixture.h"
 
 namespace kestrel::testing {
 namespace {
@@ -82,7 +82,7 @@ TEST_F(SmoothDialog, EverySourceTagGivesItsOverlayOrTheRefusal) {
       EXPECT_TRUE(s.SmoothedExists);
       EXPECT_FALSE(s.SinglePlot);
       EXPECT_TRUE(plotItemEnabled(1));
-      EXPECT_TRUE(s.DialogActive);
+      EXPECT_TRUE(W().DialogActive);
       EXPECT_FALSE(gone("FrmSmooth"));
       EXPECT_EQ(s.SGPoints, 9);
       EXPECT_EQ(s.SGOrder, 2);
@@ -93,7 +93,7 @@ TEST_F(SmoothDialog, EverySourceTagGivesItsOverlayOrTheRefusal) {
       EXPECT_FALSE(s.SmoothedExists);
       EXPECT_TRUE(s.SinglePlot);
       EXPECT_FALSE(plotItemEnabled(1));
-      EXPECT_FALSE(s.DialogActive);
+      EXPECT_FALSE(W().DialogActive);
       EXPECT_TRUE(gone("FrmSmooth"));
     }
     CloseWindowsBut(chart_);
@@ -145,7 +145,7 @@ TEST_F(SmoothDialog, WorkCopyRunRefusedOnceTheChartShowsAnotherCurve) {
   EXPECT_EQ(seams_->prompts(), std::vector<std::string>{kRefusal});
   EXPECT_EQ(s.PlotTag, "Yint");
   EXPECT_FLOAT_EQ(s.YYS(50), 7.0f);
-  EXPECT_FALSE(s.DialogActive);
+  EXPECT_FALSE(W().DialogActive);
   EXPECT_TRUE(gone("FrmSmooth"));
 }
 
@@ -169,7 +169,7 @@ TEST_F(SmoothDialog, OkPlotsTheSmoothedCurveAloneAndCloses) {
   click(dialog, "CmdOK");
   EXPECT_EQ(s.PlotTag, "YYS");
   EXPECT_TRUE(s.SinglePlot);
-  EXPECT_FALSE(s.DialogActive);
+  EXPECT_FALSE(W().DialogActive);
   EXPECT_TRUE(gone("FrmSmooth"));
 }
 
@@ -196,7 +196,7 @@ TEST_F(SmoothDialog, OkWithoutAShow) {
     click(dialog, "CmdOK");
     EXPECT_EQ(s.PlotTag, row.tagAfter);
     EXPECT_EQ(s.SinglePlot, row.singlePlot);
-    EXPECT_FALSE(s.DialogActive);
+    EXPECT_FALSE(W().DialogActive);
     EXPECT_TRUE(gone("FrmSmooth"));
   }
 }
@@ -245,7 +245,7 @@ TEST_F(SmoothDialog, RefusedArgumentsChangeNothingAndKeepTheDialogOpen) {
     EXPECT_FLOAT_EQ(s.YYA(2), 600.0f);
     EXPECT_FLOAT_EQ(s.SGCoef(1), 0.25f);
     EXPECT_FALSE(s.SmoothedExists);
-    EXPECT_TRUE(s.DialogActive);
+    EXPECT_TRUE(W().DialogActive);
     EXPECT_FALSE(gone("FrmSmooth"));
     // The source tag was not taken: a good run afterwards starts afresh from the tag on show.
     s.Npts = 200;
@@ -338,8 +338,8 @@ TEST_F(SmoothDialog, CloseBoxDiscardsTheDialogButLeavesTheRecord) {
   type(dialog, "CmbPoint", "15");
   dialog->close();
   EXPECT_TRUE(gone("FrmSmooth"));
-  EXPECT_TRUE(S().DialogActive);
-  EXPECT_EQ(S().ActiveDialog.data(), nullptr);  // nothing dangles
+  EXPECT_TRUE(W().DialogActive);
+  EXPECT_EQ(W().ActiveDialog.data(), nullptr);  // nothing dangles
   QWidget* fresh = open();
   EXPECT_EQ(text(fresh, "CmbPoint"), "9");
 }

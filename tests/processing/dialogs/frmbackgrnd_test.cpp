@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "processing/dialogs/frmbackgrnd.h"
-#include "processing/dialogs_more_support.h"
+#include "processing/dialogs/dialog_fixture.h"
+#include "processing/pattern_builders.h"
 
 namespace kestrel::testing {
 namespace {
@@ -25,10 +26,10 @@ void FillFlatWithSpike() {
   FillPattern(400, {flat(50), flat(60), flat(70), flat(40), flat(80), [](long) { return 600.0f; }});
 }
 
-class BackgroundDialog : public MoreDialogTest {
+class BackgroundDialog : public DialogTest {
  protected:
   void SetUp() override {
-    MoreDialogTest::SetUp();
+    DialogTest::SetUp();
     FillFlatWithSpike();
   }
   QWidget* open() { return choose("mnuBackgrnd", 0, "frmBackgrnd"); }
@@ -79,7 +80,7 @@ TEST_F(BackgroundDialog, EverySourceTagGivesItsOverlayOrTheRefusal) {
       EXPECT_TRUE(s.BackRemovedExists);
       EXPECT_FALSE(s.SinglePlot);
       EXPECT_TRUE(plotItemEnabled(3));
-      EXPECT_TRUE(s.DialogActive);
+      EXPECT_TRUE(W().DialogActive);
       EXPECT_FALSE(gone("frmBackgrnd"));
     } else {
       EXPECT_EQ(seams_->prompts(), std::vector<std::string>{kRefusal});
@@ -90,7 +91,7 @@ TEST_F(BackgroundDialog, EverySourceTagGivesItsOverlayOrTheRefusal) {
       EXPECT_FALSE(s.BackRemovedExists);
       EXPECT_TRUE(s.SinglePlot);
       EXPECT_FALSE(plotItemEnabled(3));
-      EXPECT_FALSE(s.DialogActive);
+      EXPECT_FALSE(W().DialogActive);
       EXPECT_TRUE(gone("frmBackgrnd"));
     }
     CloseWindowsBut(chart_);
@@ -169,7 +170,7 @@ TEST_F(BackgroundDialog, OkWithoutAShow) {
     click(dialog, "CmdOK");
     EXPECT_EQ(s.PlotTag, row.tagAfter);
     EXPECT_EQ(s.SinglePlot, row.singlePlot);
-    EXPECT_FALSE(s.DialogActive);
+    EXPECT_FALSE(W().DialogActive);
     EXPECT_TRUE(gone("frmBackgrnd"));
   }
 }
@@ -182,7 +183,7 @@ TEST_F(BackgroundDialog, OkAfterAShowPlotsTheRemovedCurveAlone) {
   click(dialog, "CmdOK");
   EXPECT_EQ(s.PlotTag, "YYC");
   EXPECT_TRUE(s.SinglePlot);
-  EXPECT_FALSE(s.DialogActive);
+  EXPECT_FALSE(W().DialogActive);
   EXPECT_TRUE(gone("frmBackgrnd"));
 }
 
@@ -221,7 +222,7 @@ TEST_F(BackgroundDialog, RefusedCountsChangeNothingAndKeepTheDialogOpen) {
     EXPECT_FLOAT_EQ(s.YYA(1), 600.0f);
     EXPECT_EQ(s.PlotTag, "YYC");
     EXPECT_FALSE(s.BackRemovedExists);
-    EXPECT_TRUE(s.DialogActive);
+    EXPECT_TRUE(W().DialogActive);
     EXPECT_FALSE(gone("frmBackgrnd"));
     CloseWindowsBut(chart_);
   }
@@ -273,7 +274,7 @@ TEST_F(BackgroundDialog, LoadFillsThePassListAndKeepsTheDesignTexts) {
 
 TEST_F(BackgroundDialog, ToolbarOpensItWithoutRecording) {
   State& s = S();
-  s.DialogActive = false;
+  W().DialogActive = false;
   s.PeaksValid = true;
   auto* toolbar = chart_->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
   ASSERT_NE(toolbar, nullptr);
@@ -283,9 +284,9 @@ TEST_F(BackgroundDialog, ToolbarOpensItWithoutRecording) {
   ASSERT_NE(button, nullptr);
   button->trigger();
   EXPECT_NE(FindOpenWindow("frmBackgrnd"), nullptr);
-  EXPECT_FALSE(s.DialogActive);
+  EXPECT_FALSE(W().DialogActive);
   EXPECT_TRUE(s.PeaksValid);
-  EXPECT_EQ(s.ActiveDialog.data(), nullptr);
+  EXPECT_EQ(W().ActiveDialog.data(), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The program-wide state.
-#include "workspace/state.h"
+// The pattern store.
+#include "store/state.h"
+
+#include "store/plottags.h"
 
 namespace kestrel {
 
@@ -20,18 +22,8 @@ void State::clearResultFlags() {
 }
 
 Curve* CurveByLetter(char letter) {
-  State& s = S();
-  switch (letter) {
-    case 'T': return &s.Yint;
-    case 'S': return &s.YYS;
-    case 'R': return &s.YYR;
-    case 'C': return &s.YYC;
-    case 'K': return &s.YYK;
-    case 'A': return &s.YYA;
-    case 'B': return &s.YYB;
-    case 'D': return &s.YYD;
-    default: return nullptr;
-  }
+  const PlotTagEntry* e = LetterEntry(letter);
+  return e && e->curve ? &(S().*(e->curve)) : nullptr;
 }
 
 }  // namespace kestrel

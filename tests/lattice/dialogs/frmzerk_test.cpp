@@ -1,6 +1,7 @@
 // The calculator front-end dialog: the deck in the editor, both stages run from the libraries
 // in the program's folder, the listing in the editor, and the messages of what is missing.
-#include "lattice/frmzerk.h"
+#include "korvex/windows.h"
+#include "lattice/dialogs/frmzerk.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -18,7 +19,8 @@
 #include "support/scripted_seams.h"
 #include "workspace/frmeditor.h"
 #include "workspace/openers.h"
-#include "workspace/state.h"
+#include "store/state.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel::lattice {
 namespace {
@@ -51,6 +53,7 @@ class CalculatorDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetState();
+    ResetWindowState();
     previous_ = fs::current_path();
     seams_.programFolder = dir_.path();
     fs::current_path(dir_.path());
@@ -321,7 +324,7 @@ TEST_F(CalculatorDialog, MissingLibraryOrEntryEndsTheClickWithAMessage) {
 
 TEST_F(CalculatorDialog, MenuOpensOneDialogAndBringsItForwardUnchanged) {
   dialog_.reset();  // the fixture's dialog would be found as the open one
-  RegisterCalculatorDialog();
+  RegisterWindows();
   QWidget* first = ShowWindow("frmZERK");
   auto* dialog = qobject_cast<frmZERK*>(first);
   ASSERT_NE(dialog, nullptr);

@@ -16,10 +16,12 @@
 #include <random>
 #include <string>
 
+#include "korvex/windows.h"
 #include "support/scripted_seams.h"
 #include "workspace/frmchart.h"
 #include "workspace/openers.h"
-#include "workspace/state.h"
+#include "store/state.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel::testing {
 
@@ -68,9 +70,11 @@ class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetState();
+    ResetWindowState();
     startFolder_ = std::filesystem::current_path();
     seams_ = std::make_unique<ScriptedSeams>();
     seams_->programFolder = folder_.path();
+    RegisterWindows();
     chart_ = new FrmChart();
     chart_->resize(800, 600);
     chart_->show();

@@ -1,0 +1,61 @@
+// Which window each name opens, for every window built outside the workspace.
+#include "korvex/windows.h"
+
+#include <QWidget>
+
+#include "lattice/dialogs/frmdhklr.h"
+#include "lattice/dialogs/frmzerk.h"
+#include "processing/dialogs/frmbackgrnd.h"
+#include "processing/dialogs/frmbinom.h"
+#include "processing/dialogs/frmderiv.h"
+#include "processing/dialogs/frmfft.h"
+#include "processing/dialogs/frmfilter.h"
+#include "processing/dialogs/frmnoise.h"
+#include "processing/dialogs/frmpeak.h"
+#include "processing/dialogs/frmsmooth.h"
+#include "processing/dialogs/frmwavel.h"
+#include "workspace/openers.h"
+
+namespace kestrel {
+
+namespace {
+
+template <class Window>
+WindowMaker Maker() {
+  return [] { return static_cast<QWidget*>(new Window()); };
+}
+
+struct WindowRow {
+  const char* name;  // window name, as the menus and toolbar ask for it
+  WindowMaker (*maker)();
+};
+
+// The workspace's own windows (data grid, about box, editor) are made by the workspace itself.
+const WindowRow kWindows[] = {
+    // Smooth, Calculation and Process menus
+    {"frmNoise", Maker<processing::frmNoise>},
+    {"FrmSmooth", Maker<processing::FrmSmooth>},
+    {"frmFilter", Maker<processing::frmFilter>},
+    {"frmBinom", Maker<processing::frmBinom>},
+    {"FrmDeriv", Maker<processing::FrmDeriv>},
+    {"frmFFT", Maker<processing::frmFFT>},
+    {"frmBackgrnd", Maker<processing::frmBackgrnd>},
+    // Peak menu and the wavelength dialog the peak searches end in
+    {"FrmPeak1", Maker<processing::FrmPeak1>},
+    {"frmPeak2", Maker<processing::frmPeak2>},
+    {"frmPeak3", Maker<processing::frmPeak3>},
+    {"frmPeak4", Maker<processing::frmPeak4>},
+    {"frmWaveL", Maker<processing::frmWaveL>},
+    // Indexing menu
+    {"frmDhklr", Maker<lattice::frmDhklr>},
+    // Pattern menu
+    {"frmZERK", Maker<lattice::frmZERK>},
+};
+
+}  // namespace
+
+void RegisterWindows() {
+  for (const WindowRow& row : kWindows) SetWindowMaker(row.name, row.maker());
+}
+
+}  // namespace kestrel

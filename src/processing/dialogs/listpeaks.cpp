@@ -1,0 +1,33 @@
+// The peak listing command: save dialog, editor, save.
+#include "processing/dialogs/listpeaks.h"
+
+#include <string>
+
+#include "processing/listpeaks.h"
+#include "store/state.h"
+#include "workspace/filenames.h"
+#include "workspace/frmeditor.h"
+#include "workspace/windowstate.h"
+
+namespace kestrel {
+
+void ListPeaks() {
+  if (S().PeaksValid) {
+    platform::CommonDialog& CDialog1 = W().CDialog1;
+    CDialog1.FileName = ProposedName(CDialog1.FileName, "txt");
+    CDialog1.Filter = kPeakFileFilter;
+    CDialog1.FilterIndex = 3;
+    const std::string chosen = CDialog1.ShowSave();
+
+    const std::string listing = PeakListing();
+    frmEditor& editor = Editor();
+    if (!chosen.empty()) editor.SetCaption(chosen);
+    editor.SetText(listing);
+    if (!chosen.empty()) SaveTextFile(chosen);
+  }
+  frmEditor& editor = Editor();
+  editor.show();
+  editor.raise();
+}
+
+}  // namespace kestrel
