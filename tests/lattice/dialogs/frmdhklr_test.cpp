@@ -8,7 +8,7 @@
 
 #include "lattice/dialogs/frmdhklr.h"
 #include "plot/peaklist.h"
-#include "processing/dialogs_support.h"
+#include "processing/dialogs/dialog_fixture.h"
 #include "workspace/frmeditor.h"
 
 namespace kestrel::testing {
