@@ -3,17 +3,23 @@
 
 #include <QWidget>
 
+#include "indexing/dialogs/frmtreor.h"
 #include "lattice/dialogs/frmdhklr.h"
 #include "lattice/dialogs/frmzerk.h"
+#include "processing/dialogs/frmaberration.h"
 #include "processing/dialogs/frmbackgrnd.h"
 #include "processing/dialogs/frmbinom.h"
 #include "processing/dialogs/frmderiv.h"
+#include "processing/dialogs/frmdsp.h"
 #include "processing/dialogs/frmfft.h"
 #include "processing/dialogs/frmfilter.h"
+#include "processing/dialogs/frmkalpha.h"
 #include "processing/dialogs/frmnoise.h"
 #include "processing/dialogs/frmpeak.h"
+#include "processing/dialogs/frmrachinger.h"
 #include "processing/dialogs/frmsmooth.h"
 #include "processing/dialogs/frmwavel.h"
+#include "processing/dialogs/frmzerocal.h"
 #include "workspace/openers.h"
 
 namespace kestrel {
@@ -40,6 +46,15 @@ const WindowRow kWindows[] = {
     {"FrmDeriv", Maker<processing::FrmDeriv>},
     {"frmFFT", Maker<processing::frmFFT>},
     {"frmBackgrnd", Maker<processing::frmBackgrnd>},
+    {"FrmZerocal", Maker<processing::FrmZerocal>},
+    {"frmDsp", Maker<processing::frmDsp>},
+    {"frmAberration", Maker<processing::frmAberration>},
+    // Process > Kalpha2 Strip and the Alpha2 key
+    {"frmRachinger", Maker<processing::frmRachinger>},
+    {"frmLadell", Maker<processing::frmLadell>},
+    {"frmSingleLine", Maker<processing::frmSingleLine>},
+    {"frmAlpha2c", Maker<processing::frmAlpha2c>},
+    {"frmAlphaf", Maker<processing::frmAlphaf>},
     // Peak menu and the wavelength dialog the peak searches end in
     {"FrmPeak1", Maker<processing::FrmPeak1>},
     {"frmPeak2", Maker<processing::frmPeak2>},
@@ -48,6 +63,7 @@ const WindowRow kWindows[] = {
     {"frmWaveL", Maker<processing::frmWaveL>},
     // Indexing menu
     {"frmDhklr", Maker<lattice::frmDhklr>},
+    {"frmTreor", Maker<indexing::frmTreor>},
     // Pattern menu
     {"frmZERK", Maker<lattice::frmZERK>},
 };

@@ -16,7 +16,7 @@
 #include "processing/savgol.h"
 #include "processing/smoothing.h"
 #include "support/scripted_seams.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::processing {
 namespace {

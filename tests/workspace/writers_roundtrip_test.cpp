@@ -19,7 +19,7 @@
 #include "workspace/readers/siemens_raw.h"
 #include "workspace/readers/xy.h"
 #include "workspace/savedata.h"
-#include "workspace/state.h"
+#include "store/state.h"
 #include "writers_testkit.h"
 
 namespace kestrel {

@@ -20,8 +20,7 @@
 #include "platform/textio.h"
 #include "workspace/editor_saveas.h"
 #include "workspace/frmeditor.h"
-#include "workspace/openers.h"
-#include "workspace/state.h"  // S(): peak list, PatternTitle, CurrentFileName
+#include "store/state.h"  // S(): peak list, PatternTitle, CurrentFileName
 
 namespace kestrel::indexing {
 
@@ -232,10 +231,6 @@ void frmTreor::runExternal() {
     return;
   }
   MsgBox("Open " + FullReportName + " or .CDS file to check the index result when Treor90(F) finish!");
-}
-
-void RegisterIndexingWindow() {
-  SetWindowMaker("frmTreor", [] { return static_cast<QWidget*>(new frmTreor()); });
 }
 
 }  // namespace kestrel::indexing

@@ -43,7 +43,4 @@ class frmTreor : public QMainWindow {
   void appendProgress(const std::string& line, bool repaint);
 };
 
-// Makes "frmTreor" open this window from the main window's Indexing menu.
-void RegisterIndexingWindow();
-
 }  // namespace kestrel::indexing

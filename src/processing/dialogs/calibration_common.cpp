@@ -12,7 +12,7 @@
 #include "processing/dialogs/frame.h"  // TextValue
 #include "workspace/frmchart.h"
 #include "workspace/frmeditor.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::processing {
 

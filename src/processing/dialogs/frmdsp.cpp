@@ -12,8 +12,8 @@
 #include "platform/seams.h"
 #include "processing/calibration.h"
 #include "processing/dialogs/calibration_common.h"
-#include "processing/listpeaks.h"
-#include "workspace/state.h"
+#include "processing/dialogs/listpeaks.h"
+#include "store/state.h"
 
 namespace kestrel::processing {
 

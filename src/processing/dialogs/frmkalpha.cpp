@@ -13,7 +13,6 @@
 #include "platform/seams.h"
 #include "processing/dialogs/frmrachinger.h"
 #include "processing/kalpha_strips.h"
-#include "workspace/openers.h"
 
 namespace kestrel::processing {
 
@@ -48,11 +47,6 @@ std::optional<int16_t> BarCount(const QComboBox* box, const char* message) {
   const std::optional<int16_t> count = BoxCount(box);
   if (!count) platform::MsgBox(message, platform::vbOKOnly);
   return count;
-}
-
-template <class Dialog>
-WindowMaker Maker() {
-  return [] { return static_cast<QWidget*>(new Dialog()); };
 }
 
 }  // namespace
@@ -256,15 +250,5 @@ void frmAlphaf::CmdTest_Click() {
 }
 
 void frmAlphaf::CmdFinish_Click() { FrameEnd(); }
-
-// --- makers ---
-
-void RegisterKalphaDialogs() {
-  SetWindowMaker("frmRachinger", Maker<frmRachinger>());
-  SetWindowMaker("frmLadell", Maker<frmLadell>());
-  SetWindowMaker("frmSingleLine", Maker<frmSingleLine>());
-  SetWindowMaker("frmAlpha2c", Maker<frmAlpha2c>());
-  SetWindowMaker("frmAlphaf", Maker<frmAlphaf>());
-}
 
 }  // namespace kestrel::processing

@@ -117,8 +117,4 @@ class frmAlphaf : public KalphaDialog {
   void CmdFinish_Click();
 };
 
-// Installs the makers of frmRachinger, frmLadell, frmSingleLine, frmAlpha2c and frmAlphaf in
-// the main window's table of windows; calling it again changes nothing.
-void RegisterKalphaDialogs();
-
 }  // namespace kestrel::processing

@@ -19,8 +19,9 @@
 #include "processing/calibration.h"
 #include "processing/dialogs/calibration_common.h"
 #include "processing/dialogs/frame.h"  // PlotAlone
-#include "processing/listpeaks.h"
-#include "workspace/state.h"
+#include "processing/dialogs/listpeaks.h"
+#include "workspace/windowstate.h"
+#include "store/state.h"
 
 namespace kestrel::processing {
 
@@ -43,7 +44,7 @@ bool ReplotCurrent() {
   Curve* curve = TaggedCurve();
   if (!curve) {
     platform::MsgBox(kMsgZeroNotForPlot, platform::vbOKOnly);
-    s.DialogActive = false;
+    W().DialogActive = false;
     return false;
   }
   PlotAlone(*curve);

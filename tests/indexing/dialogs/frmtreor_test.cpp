@@ -16,7 +16,7 @@
 #include "platform/textio.h"
 #include "support/scripted_seams.h"
 #include "workspace/frmeditor.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel::indexing {
 namespace {

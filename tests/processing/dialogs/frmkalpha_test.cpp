@@ -8,7 +8,8 @@
 
 #include "processing/dialogs/frmkalpha.h"
 #include "processing/dialogs/frmrachinger.h"
-#include "processing/dialogs_more_support.h"
+#include "processing/dialogs/dialog_fixture.h"
+#include "processing/pattern_builders.h"
 #include "processing/kalpha_strips.h"
 
 namespace kestrel::testing {
@@ -43,11 +44,10 @@ const Alpha2Dialog kDialogs[] = {kRachinger, kLadell, kAlphaf, kAlpha2c, kSingle
 constexpr int16_t kPoints = 600;  // 20 to 32 degrees at 0.02
 constexpr long kInterior = 500;
 
-class KalphaDialogs : public MoreDialogTest {
+class KalphaDialogs : public DialogTest {
  protected:
   void SetUp() override {
-    MoreDialogTest::SetUp();
-    RegisterKalphaDialogs();
+    DialogTest::SetUp();
     FillConstantPattern(kPoints);
   }
   QWidget* open(const Alpha2Dialog& d) {
@@ -79,12 +79,12 @@ TEST_F(KalphaDialogs, MenuOpensEachDialogRecordedWithItsCaptionAbovePeaks) {
     SCOPED_TRACE(d.window);
     State& s = S();
     s.PeaksValid = true;
-    s.DialogActive = false;
+    W().DialogActive = false;
     QWidget* dialog = open(d);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle().toLatin1().toStdString(), d.caption);
-    EXPECT_EQ(s.ActiveDialog.data(), dialog);
-    EXPECT_TRUE(s.DialogActive);
+    EXPECT_EQ(W().ActiveDialog.data(), dialog);
+    EXPECT_TRUE(W().DialogActive);
     EXPECT_FALSE(s.PeaksValid);
     EXPECT_EQ(dialog->pos(), QPoint(600, 150));
     dialog->close();
@@ -94,7 +94,7 @@ TEST_F(KalphaDialogs, MenuOpensEachDialogRecordedWithItsCaptionAbovePeaks) {
 
 TEST_F(KalphaDialogs, ToolbarAlpha2OpensTheKeldDialogWithoutRecording) {
   State& s = S();
-  s.DialogActive = false;
+  W().DialogActive = false;
   s.PeaksValid = true;
   auto* toolbar = chart_->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
   ASSERT_NE(toolbar, nullptr);
@@ -106,9 +106,9 @@ TEST_F(KalphaDialogs, ToolbarAlpha2OpensTheKeldDialogWithoutRecording) {
   QWidget* dialog = FindOpenWindow("frmAlpha2c");
   ASSERT_NE(dialog, nullptr);
   EXPECT_NE(dynamic_cast<frmAlpha2c*>(dialog), nullptr);
-  EXPECT_FALSE(s.DialogActive);
+  EXPECT_FALSE(W().DialogActive);
   EXPECT_TRUE(s.PeaksValid);
-  EXPECT_EQ(s.ActiveDialog.data(), nullptr);
+  EXPECT_EQ(W().ActiveDialog.data(), nullptr);
 }
 
 struct SourceRow {
@@ -156,7 +156,7 @@ TEST_F(KalphaDialogs, SourceTagChoosesTheCurveAndOverlayOrTheRefusal) {
         EXPECT_EQ(s.PlotTag, row.tag);
         EXPECT_FALSE(s.StrippedExists);
         EXPECT_TRUE(s.SinglePlot);
-        EXPECT_FALSE(s.DialogActive);
+        EXPECT_FALSE(W().DialogActive);
         EXPECT_TRUE(gone(d.window));
       }
     }
@@ -188,7 +188,7 @@ TEST_F(KalphaDialogs, EndPlotsTheStrippedCurveAloneAndCloses) {
     click(dialog, d.endButton);
     EXPECT_EQ(s.PlotTag, "YYK");
     EXPECT_TRUE(s.SinglePlot);
-    EXPECT_FALSE(s.DialogActive);
+    EXPECT_FALSE(W().DialogActive);
     EXPECT_TRUE(gone(d.window));
   }
 }
@@ -221,7 +221,7 @@ TEST_F(KalphaDialogs, EnergyDispersiveDataAreRefusedAndTheDialogCloses) {
     EXPECT_EQ(s.YYK(kInterior), 500.0f);
     EXPECT_EQ(s.PlotTag, "Yint");
     EXPECT_FALSE(s.StrippedExists);
-    EXPECT_FALSE(s.DialogActive);
+    EXPECT_FALSE(W().DialogActive);
     EXPECT_TRUE(gone(d.window));
   }
 }
@@ -255,7 +255,7 @@ TEST_F(KalphaDialogs, RefusedValuesLeaveEverythingAndKeepTheDialogOpen) {
     State& s = S();
     s.PlotTag = "Yint";
     s.StrippedExists = false;
-    s.DialogActive = false;
+    W().DialogActive = false;
     seams_->messages.clear();
     QWidget* dialog = open(*c.dialog);
     type(dialog, c.box, c.text);
@@ -264,7 +264,7 @@ TEST_F(KalphaDialogs, RefusedValuesLeaveEverythingAndKeepTheDialogOpen) {
     EXPECT_EQ(s.YYK(kInterior), 500.0f);
     EXPECT_EQ(s.PlotTag, "Yint");
     EXPECT_FALSE(s.StrippedExists);
-    EXPECT_TRUE(s.DialogActive);
+    EXPECT_TRUE(W().DialogActive);
     EXPECT_FALSE(gone(c.dialog->window));
     dialog->close();
     FlushDeletes();

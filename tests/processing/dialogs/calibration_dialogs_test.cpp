@@ -12,7 +12,7 @@
 #include "processing/dialogs/frmaberration.h"
 #include "processing/dialogs/frmdsp.h"
 #include "processing/dialogs/frmzerocal.h"
-#include "processing/dialogs_support.h"
+#include "processing/dialogs/dialog_fixture.h"
 #include "processing/listpeaks.h"
 #include "workspace/frmeditor.h"
 
@@ -98,7 +98,7 @@ TEST_F(CalibrationDialogs, ZeroCalculatorOpensAsItselfWithTheCaptionsOfTheMode) 
     EXPECT_EQ(box(d, "TxtK"), "2.0");
     EXPECT_EQ(box(d, "TxtMaxZero"), "0.20");
     EXPECT_EQ(box(d, "TxtZeroCorrect"), "0.00");
-    EXPECT_FALSE(S().DialogActive);  // not recorded as a processing dialog
+    EXPECT_FALSE(W().DialogActive);  // not recorded as a processing dialog
     d->close();
     ASSERT_TRUE(gone("FrmZerocal"));
   }
@@ -253,7 +253,7 @@ TEST_F(CalibrationDialogs, MakeZeroCorrectionCases) {
     S().PeakCount = static_cast<int16_t>(c.peakCount);
     S().PeaksValid = c.valid;
     S().PlotTag = c.tag;
-    S().DialogActive = true;
+    W().DialogActive = true;
     if (auto* e = LoadedEditor()) e->SetText("before");
     const float x1 = S().XX(1);
     const uint64_t generation = S().PeakGeneration;
@@ -271,7 +271,7 @@ TEST_F(CalibrationDialogs, MakeZeroCorrectionCases) {
       EXPECT_TRUE(prompts().empty()) << c.name;
     }
     if (std::string(c.tag) == "TS") {
-      EXPECT_FALSE(S().DialogActive) << c.name;
+      EXPECT_FALSE(W().DialogActive) << c.name;
     }
     if (c.valid && c.closes) {
       EXPECT_EQ(editorText(), std::string(kPeakHeaderAngle) + "\r\n") << c.name;
@@ -283,10 +283,10 @@ TEST_F(CalibrationDialogs, MakeZeroCorrectionCases) {
 
 TEST_F(CalibrationDialogs, ReplotCurrentRefusesAnOverlayTag) {
   S().PlotTag = "TS";
-  S().DialogActive = true;
+  W().DialogActive = true;
   EXPECT_FALSE(processing::ReplotCurrent());
   EXPECT_EQ(prompts(), std::vector<std::string>{processing::kMsgZeroNotForPlot});
-  EXPECT_FALSE(S().DialogActive);
+  EXPECT_FALSE(W().DialogActive);
   EXPECT_EQ(S().PlotTag, "TS");
 }
 
