@@ -1,4 +1,6 @@
-// Hand-off of the stored trial cells to the refinement, and the choice of the next trial pass.
+// Hand-off of the stored trial cells to the refinement, the choice of the next trial pass,
+// and the difference analysis when the trial phase ends without a cell.
+#include "indexing/refine.h"  // DifferenceAnalysis
 #include "indexing/treor.h"
 
 namespace kestrel::indexing {
@@ -68,7 +70,12 @@ void Treor90::TREOC(int& IGOE) {
       return;
     }
     case 5:
-      IGOE = (s.MonoStage < 3 || s.MONOGAM != 0) ? 2 : 3;
+      if (s.MonoStage < 3 || s.MONOGAM != 0) {
+        IGOE = 2;
+        return;
+      }
+      if (!s.TwoPass) DifferenceAnalysis(s, out, cds);
+      IGOE = 3;
       return;
     default:
       if (s.TriclinicHit != 0) {

@@ -26,8 +26,7 @@ Treor90::Treor90() {
     TREOC(IGOE);
     return IGOE;
   };
-  // Until the refinement is built, no handed cell is accepted: the next one is asked for.
-  refine = [this] { s.RefineOutcome = 1; };
+  refine = [this] { TREOD(); };
 }
 
 void Treor90::progress(std::string_view line, bool repaint) {
@@ -144,7 +143,8 @@ bool Writable(const std::string& path) {
 bool RunIndexing(const std::string& inputName, const std::string& fullName,
                  const std::string& condensedName,
                  std::function<void(std::string_view line, bool repaint)> onProgress,
-                 long trialBudget, bool* stoppedByFault) {
+                 long trialBudget, bool* stoppedByFault,
+                 std::function<void(const IndexedCell&)> onIndexedCell) {
   if (stoppedByFault) *stoppedByFault = false;
   if (SamePath(inputName, fullName) || SamePath(inputName, condensedName)) {
     platform::MsgBox("Report would overwrite the input file!");
@@ -163,6 +163,7 @@ bool RunIndexing(const std::string& inputName, const std::string& fullName,
   Treor90 run;
   run.onProgress = std::move(onProgress);
   run.trialBudget = trialBudget;
+  run.onIndexedCell = std::move(onIndexedCell);
   try {
     run.TREOR90(*bytes);
   } catch (const std::exception& e) {

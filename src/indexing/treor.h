@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,15 @@ int INOTI(const Array1<double, 100>& T1Z, double X, double Y, int IB, double D1Z
 
 // --- the run ---
 
+// A cell accepted by the refinement, for the lattice window: its crystal class (1 triclinic,
+// 2 monoclinic, 3 orthorhombic, 4 tetragonal, 5 hexagonal, 6 rhombohedral, 7 cubic), a, b, c in
+// Angstrom, alpha, beta, gamma in degrees, and the job title as its name.
+struct IndexedCell {
+  int crystalClass = 0;
+  std::array<double, 6> cell{};
+  std::string name;
+};
+
 inline constexpr long kDefaultTrialBudget = 200'000'000;  // trials per test, see Treor90
 
 class Treor90 {
@@ -111,6 +121,11 @@ class Treor90 {
   std::function<void()> trialPass;
   std::function<int()> handOff;
   std::function<void()> refine;
+
+  // Called with every accepted cell, as soon as its verdict is written.
+  std::function<void(const IndexedCell&)> onIndexedCell;
+  // The cell of the last verdict of the run.
+  std::optional<IndexedCell> indexedCell;
 
   Treor90();
 
@@ -129,6 +144,9 @@ class Treor90 {
   // TREOC: hands the next stored cell to the refinement (IGOE 1), asks for the next trial pass
   // (IGOE 2) or ends the trial phase (IGOE 3).
   void TREOC(int& IGOE);
+  // TREOD: refines the handed cell and judges it; RefineOutcome 1 asks for the next stored
+  // cell, 2 means the verdict (or its advice alone) is written.
+  void TREOD();
   // LAGRA: offers the trial cell in TrialX..TrialZ to the five-best list.
   void LAGRA(int Knum);
 
@@ -148,6 +166,7 @@ class Treor90 {
   platform::TextReader& input() { return in_; }
 
  private:
+  friend class RefineDriver;
   void progress(std::string_view line, bool repaint);
   void refuse(std::string_view reason);
   void reportBlock();
@@ -181,10 +200,12 @@ ReportNames ReportNamesFor(const std::string& inputName);
 // safe file replace. An input that cannot be read, a report name equal to the input, or a
 // report that cannot be written shows a message and runs nothing. Returns true when both
 // reports were written; stoppedByFault (when given) tells whether an internal fault stopped
-// the run (its message is then in both reports).
+// the run (its message is then in both reports). onIndexedCell receives every accepted cell
+// while the run goes on.
 bool RunIndexing(const std::string& inputName, const std::string& fullName,
                  const std::string& condensedName,
                  std::function<void(std::string_view line, bool repaint)> onProgress,
-                 long trialBudget = kDefaultTrialBudget, bool* stoppedByFault = nullptr);
+                 long trialBudget = kDefaultTrialBudget, bool* stoppedByFault = nullptr,
+                 std::function<void(const IndexedCell&)> onIndexedCell = {});
 
 }  // namespace kestrel::indexing

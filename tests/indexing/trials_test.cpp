@@ -448,6 +448,7 @@ TEST(TrialPasses, AHugeIndexLimitEndsAtTheTrialBudget) {
 
 TEST(TrialPasses, FullRunWithoutRefinementEndsWithTheSummary) {
   Treor90 t;
+  t.refine = [&t] { t.s.RefineOutcome = 1; };  // every handed cell is dropped
   t.TREOR90(testing::NdxFor({"NaCl", 1, 5.6402, 5.6402, 5.6402, testing::Centring::F}, 25));
   const std::string& out = t.out.text();
   for (const char* banner : {"CUBIC TEST", "TETRAGONAL TEST", "HEXAGONAL TEST", "ORTHORHOMBIC TEST"})
