@@ -98,7 +98,10 @@ struct JobState {
   std::array<int, 3> TrialHkl1{}, TrialHkl2{}, TrialHkl3{};
   double Line1Sq = 0, Line2Sq = 0, Line3Sq = 0;
   double TrialX = 0, TrialY = 0, TrialZ = 0;
-  int BaseLine1 = 0, BaseLine2 = 0, BaseLine3 = 0, BaseLineStep = 0;
+  int BaseLine1 = 0, BaseLine2 = 0, BaseLine3 = 0, BaseLine4 = 0, BaseLineStep = 0;
+  double MonoDetLimit = 0;  // smallest determinant the monoclinic general test accepts
+  double VolSum = 0;        // cell volumes summed for the two-pass volume limit
+  int VolSumCount = 0;
   Array1<std::array<double, 7>, 30> CandidateStore;
   Array1<int, 30> CandidateLines;
 

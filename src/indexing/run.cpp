@@ -13,9 +13,10 @@ namespace kestrel::indexing {
 
 namespace {
 
-// Far more passes than any job needs (five systems, two volumes, the monoclinic and triclinic
-// sub-tests): a guard that a faulty stage cannot hold the window for ever.
-constexpr int kMaxPassesPerJob = 1000;
+// Far more passes than any job needs (five systems, two volumes, the monoclinic quadruples and
+// the triclinic patterns that index every test line): a guard that a faulty stage cannot hold
+// the window for ever.
+constexpr int kMaxPassesPerJob = 10000;
 
 }  // namespace
 
@@ -58,7 +59,7 @@ void Treor90::TREOR90(std::string inputBytes) {
       int passes = 0;
       for (;;) {
         if (++passes > kMaxPassesPerJob) {
-          both(" TRIAL PHASE STOPPED: TOO MANY TRIAL PASSES");
+          both(" TRIAL LIMIT REACHED");
           break;
         }
         trialPass();

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "indexing/jobstate.h"
+#include "indexing/monoclinic.h"
 #include "indexing/report.h"
 #include "platform/textio.h"
 
@@ -149,6 +150,11 @@ class Treor90 {
   void TREOD();
   // LAGRA: offers the trial cell in TrialX..TrialZ to the five-best list.
   void LAGRA(int Knum);
+  // LAGRM: offers the monoclinic trial cell (TrialX, TrialY, TrialZ and the hl coefficient U) to
+  // the five-best list.
+  void LAGRM(int KNUM, double U);
+  // TWODIM: the monoclinic dominant zone test.
+  void TWODIM();
 
   // Guard against cards whose index limits would keep a test running for hours: a test stops
   // after this many trials with a report line. Realistic cards stay far below it.
@@ -176,6 +182,11 @@ class Treor90 {
   void tetragonalHexagonalTest();
   void orthorhombicTest();
   void monoclinicStage();
+  void finishMonoclinic();
+  bool search020();  // true when a trial indexed all test lines but one
+  bool trial020(double A, double B, double X1base, double X2base, bool& found);
+  void generalTest();
+  bool quadruple();  // false when the trial budget ran out
   void triclinicStage();
   void banner(const std::string& fullLine, const std::string& shortLine);
   void commonExit();
@@ -187,6 +198,7 @@ class Treor90 {
 
   platform::TextReader in_{std::string()};
   OrtSolver ort_;
+  MocSolver moc_;
 };
 
 // Report names: the input path with its own extension replaced by "OUT" and "CDS" (a name

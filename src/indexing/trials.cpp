@@ -364,9 +364,7 @@ void Treor90::banner(const std::string& fullLine, const std::string& shortLine) 
 }
 
 bool Treor90::densityWindowPasses(double P) const {
-  for (int z = 1; z <= s.ZCount; ++z)
-    if (P >= s.DensDetLow(z)) return P <= s.DensDetHigh(z);
-  return false;
+  return DensityWindowPasses(P, s.ZCount, s.DensDetLow, s.DensDetHigh, false);
 }
 
 bool Treor90::spend(long work) {
@@ -627,15 +625,6 @@ void Treor90::orthorhombicTest() {
       }
     }
   }
-}
-
-void Treor90::monoclinicStage() {
-  // The monoclinic trials are not built yet: the stage stores no cell and lets the hand-off
-  // end the trial phase.
-  s.CandidateCount = 0;
-  s.MONOGAM = 0;
-  s.MonoStage = 3;
-  if (s.TwoPassStage == 1) s.TwoPassStage = 2;
 }
 
 void Treor90::triclinicStage() {

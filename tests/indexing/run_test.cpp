@@ -190,7 +190,8 @@ TEST(Treor90Driver, AStageThatNeverEndsIsStopped) {
   ScriptedRun r;
   r.t.handOff = [] { return 2; };
   r.t.TREOR90(Job("T", kLines, "END*\r\n"));
-  EXPECT_TRUE(HasLine(r.t.out.text(), " TRIAL PHASE STOPPED: TOO MANY TRIAL PASSES"));
+  EXPECT_TRUE(HasLine(r.t.out.text(), " TRIAL LIMIT REACHED"));
+  EXPECT_EQ(r.passes, 10000);
 }
 
 TEST(ReportNames, OwnExtensionOnly) {
