@@ -27,16 +27,18 @@ int IOKAY(double A11, double A22, double A33, double A131, double UL, double VTE
   return 1;
 }
 
-void Savesub(double& A1, double& A2, double& A3, ZoneTable& Par, int& N, int& INOST) {
+void EnterZone(double A1, double A2, double A3, double sortValue, bool byCrossTerm,
+               ZoneTable& Par, int& N, int& INOST) {
   INOST = 1;
-  if (A2 >= A1) std::swap(A1, A2);
   if (N == 0) Par.fill({0, 0, 1, 0});
   int at = 0;
   for (int i = 1; i <= 25 && at == 0; ++i) {
     const auto& row = Par(i);
-    if (A3 < row[2]) {
+    // First key: the cross term ascending, or the sort value descending.
+    const double mine = byCrossTerm ? A3 : -sortValue, theirs = byCrossTerm ? row[2] : -row[3];
+    if (mine < theirs) {
       at = i;
-    } else if (A3 == row[2]) {
+    } else if (mine == theirs) {
       if (A1 > row[0]) {
         at = i;
       } else if (A1 == row[0]) {
@@ -50,9 +52,14 @@ void Savesub(double& A1, double& A2, double& A3, ZoneTable& Par, int& N, int& IN
   }
   if (at != 0) {
     for (int i = 24; i >= at; --i) Par(i + 1) = Par(i);
-    Par(at) = {A1, A2, A3, A1 * A2};
+    Par(at) = {A1, A2, A3, sortValue};
   }
   N = std::min(N + 1, 25);
+}
+
+void Savesub(double& A1, double& A2, double& A3, ZoneTable& Par, int& N, int& INOST) {
+  if (A2 >= A1) std::swap(A1, A2);
+  EnterZone(A1, A2, A3, A1 * A2, true, Par, N, INOST);
 }
 
 void Treor90::TWODIM() {

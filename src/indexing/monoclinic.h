@@ -65,4 +65,10 @@ int IOKAY(double A11, double A22, double A33, double A131, double UL, double VTE
 // P2 descending (A1 >= A2 after the call); INOST 0 for an exact duplicate.
 void Savesub(double& A1, double& A2, double& A3, ZoneTable& Par, int& N, int& INOST);
 
+// The insertion shared by the zone lists: rows ordered by the cross term A3 ascending
+// (byCrossTerm) or by the sort value descending, then by A1 and A2 descending; the new row is
+// (A1, A2, A3, sortValue). INOST 0 for an exact duplicate; N grows up to 25.
+void EnterZone(double A1, double A2, double A3, double sortValue, bool byCrossTerm,
+               ZoneTable& Par, int& N, int& INOST);
+
 }  // namespace kestrel::indexing
