@@ -2,9 +2,6 @@
 #include "calculator/records.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace kestrel::calc {
 
@@ -112,23 +109,9 @@ bool UnformattedOutput::Close() {
 bool UnformattedInput::Open(int unit, const std::string& name) {
   Close();
   unit_ = unit;
-  const std::filesystem::path path = ResolveInCurrentDir(name);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    message_ = "file " + name + " not found";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    message_ = "file " + name + " cannot be opened";
-    return false;
-  }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    message_ = "file " + name + " cannot be read";
-    return false;
-  }
-  OpenBytes(unit, std::move(bytes));
+  const std::optional<std::string> bytes = ReadInputFile(name, message_);
+  if (!bytes) return false;
+  OpenBytes(unit, std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
   return true;
 }
 

@@ -144,33 +144,40 @@ void AtomicOutputFile::Abandon() {
 
 // ---------------------------------------------------------------------------------------------
 
-bool FormattedInput::Open(int unit, const std::string& name) {
-  Close();
-  unit_ = unit;
+std::optional<std::string> ReadInputFile(const std::string& name, std::string& message) {
   const fs::path path = ResolveInCurrentDir(name);
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
-    message_ = "file " + name + " not found";
-    return false;
+    message = "file " + name + " not found";
+    return std::nullopt;
   }
-  // A card deck is a few hundred lines; a file of many megabytes is not one.
+  // A card deck is a few hundred lines and the intermediate file a few records a job: a file of
+  // many megabytes is neither.
   constexpr std::uintmax_t kMaxInputBytes = 64u << 20;
   const std::uintmax_t size = fs::file_size(path, ec);
   if (ec || size > kMaxInputBytes) {
-    message_ = "file " + name + " is too large";
-    return false;
+    message = "file " + name + " is too large";
+    return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    message_ = "file " + name + " cannot be opened";
-    return false;
+    message = "file " + name + " cannot be opened";
+    return std::nullopt;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    message_ = "file " + name + " cannot be read";
-    return false;
+    message = "file " + name + " cannot be read";
+    return std::nullopt;
   }
-  OpenText(unit, text);
+  return bytes;
+}
+
+bool FormattedInput::Open(int unit, const std::string& name) {
+  Close();
+  unit_ = unit;
+  const std::optional<std::string> text = ReadInputFile(name, message_);
+  if (!text) return false;
+  OpenText(unit, *text);
   return true;
 }
 

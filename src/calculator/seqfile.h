@@ -42,6 +42,11 @@ std::optional<std::filesystem::path> FindCaseless(const std::filesystem::path& d
 // ResolveCaseless in the process's current directory.
 std::filesystem::path ResolveInCurrentDir(const std::string& name);
 
+// The bytes of the input file `name` of the current directory (found without regard to case),
+// or nothing with `message` saying why in words: not found, too large for an input of the
+// calculator (64 MiB), not opened or not read.
+std::optional<std::string> ReadInputFile(const std::string& name, std::string& message);
+
 // Removes every file of the current directory whose name equals `name` without regard to
 // case; true when none is left.
 bool RemoveCaseless(const std::string& name);

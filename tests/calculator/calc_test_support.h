@@ -1,6 +1,8 @@
 // Test helpers of the calculator tests: a scratch folder made current, file bytes in and out.
 #pragma once
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +13,37 @@
 #include <vector>
 
 namespace kestrel::calc::testing {
+
+// One of the calculator's shared libraries opened by its path for the object's lifetime, with
+// its exported entry bound; `problem()` says why not when `ok()` is false.
+class LoadedLibrary {
+ public:
+  LoadedLibrary(const char* path, const char* entry) {
+    handle_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+      problem_ = dlerror();
+      return;
+    }
+    entry_ = reinterpret_cast<void (*)()>(dlsym(handle_, entry));
+    if (!entry_) problem_ = std::string("no entry ") + entry;
+  }
+  ~LoadedLibrary() {
+    if (handle_) dlclose(handle_);
+  }
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+  bool ok() const { return entry_ != nullptr; }
+  const std::string& problem() const { return problem_; }
+  void operator()() const { entry_(); }
+  // Whether the library exports `symbol` (its internals must stay hidden).
+  bool Exports(const char* symbol) const { return handle_ && dlsym(handle_, symbol) != nullptr; }
+
+ private:
+  void* handle_ = nullptr;
+  void (*entry_)() = nullptr;
+  std::string problem_;
+};
 
 // A fresh empty folder that is the current directory for the object's lifetime.
 class ScratchDir {

@@ -1,6 +1,5 @@
 // Both calculator libraries loaded at run time, as the main program loads them: card deck,
 // stage 1, stage 2, twice in one process, with identical listing and side file.
-#include <dlfcn.h>
 
 #include <string>
 #include <vector>
@@ -18,30 +17,12 @@ namespace {
 using testing::AtomCard;
 using testing::CellCard;
 using testing::ConditionsCard;
+using testing::LoadedLibrary;
 using testing::Deck;
 using testing::ReadFile;
 using testing::ScratchDir;
 using testing::SpaceGroupCard;
 using testing::TitleCard;
-
-class Library {
- public:
-  Library(const char* path, const char* entry) {
-    handle_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (handle_) entry_ = reinterpret_cast<void (*)()>(dlsym(handle_, entry));
-  }
-  ~Library() {
-    if (handle_) dlclose(handle_);
-  }
-  Library(const Library&) = delete;
-  Library& operator=(const Library&) = delete;
-  bool ok() const { return entry_ != nullptr; }
-  void operator()() const { entry_(); }
-
- private:
-  void* handle_ = nullptr;
-  void (*entry_)() = nullptr;
-};
 
 // Rock salt from its space-group symbol, then the same salt with every atom of the cell
 // written out in P 1, then a job with a cell card missing (stage 1 fails it).
@@ -71,10 +52,10 @@ const std::vector<std::string> kDeck = {
     "FI"};
 
 TEST(CalculatorLibraries, DeckThroughBothStagesTwiceGivesTheSameFiles) {
-  const Library zerk(ZERKDLL_PATH, "ZERKDLL");
-  const Library trmx(TRMX4DLL_PATH, "TRMX4DLL");
-  ASSERT_TRUE(zerk.ok()) << dlerror();
-  ASSERT_TRUE(trmx.ok()) << dlerror();
+  const LoadedLibrary zerk(ZERKDLL_PATH, "ZERKDLL");
+  const LoadedLibrary trmx(TRMX4DLL_PATH, "TRMX4DLL");
+  ASSERT_TRUE(zerk.ok()) << zerk.problem();
+  ASSERT_TRUE(trmx.ok()) << trmx.problem();
   ScratchDir dir;
   testing::WriteFile(dir.path() / "Zerk.dat", Deck(kDeck));
   zerk();
@@ -104,12 +85,10 @@ TEST(CalculatorLibraries, DeckThroughBothStagesTwiceGivesTheSameFiles) {
 }
 
 TEST(CalculatorLibraries, StageTwoExportsOnlyItsEntry) {
-  void* handle = dlopen(TRMX4DLL_PATH, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(handle, nullptr) << dlerror();
-  EXPECT_NE(dlsym(handle, "TRMX4DLL"), nullptr);
-  EXPECT_EQ(dlsym(handle, "_ZN7kestrel4calc4trmx11RunTerramixEv"), nullptr);
-  EXPECT_EQ(dlsym(handle, "_ZN7kestrel4calc5EditFB5cxx11Ediii"), nullptr);
-  dlclose(handle);
+  const LoadedLibrary trmx(TRMX4DLL_PATH, "TRMX4DLL");
+  ASSERT_TRUE(trmx.ok()) << trmx.problem();
+  EXPECT_FALSE(trmx.Exports("_ZN7kestrel4calc4trmx11RunTerramixEv"));
+  EXPECT_FALSE(trmx.Exports("_ZN7kestrel4calc5EditFB5cxx11Ediii"));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Sodium chloride through the stage-1 library loaded by name: the records carry the operators of
 // F M 3 M, its centre and lattice, its reflection-condition codes and the site factors.
-#include <dlfcn.h>
 
 #include <array>
 #include <set>
@@ -28,18 +27,15 @@ using calc::testing::SpaceGroupCard;
 using calc::testing::TitleCard;
 
 TEST(SymmetryZerkdll, SodiumChlorideCarriesItsGroup) {
-  void* handle = dlopen(ZERKDLL_PATH, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(handle, nullptr) << dlerror();
-  auto entry = reinterpret_cast<void (*)()>(dlsym(handle, "ZERKDLL"));
-  ASSERT_NE(entry, nullptr) << dlerror();
+  const calc::testing::LoadedLibrary zerk(ZERKDLL_PATH, "ZERKDLL");
+  ASSERT_TRUE(zerk.ok()) << zerk.problem();
 
   ScratchDir dir;
   calc::testing::WriteFile(dir.path() / "ZERK.DAT",
                            Deck({TitleCard("SODIUM CHLORIDE"), CellCard("5.6402"), SpaceGroupCard("F M 3 M"),
                                  ConditionsCard("CU"), AtomCard("NA", "NA", "0", "0", "0", "80"),
                                  AtomCard("CL", "CL", "1/2", "1/2", "1/2", "100"), "EN", "FI"}));
-  entry();
-  dlclose(handle);
+  zerk();
 
   const auto file = calc::testing::ReadIntermediate(dir.path() / "TRMX.DAT");
   ASSERT_TRUE(file.ok) << file.problem;

@@ -1,6 +1,5 @@
 // The stage-1 shared library loaded at run time, as the main program loads it: entry by name,
 // a primitive job written and read back, identical files from two calls, no file from a cut deck.
-#include <dlfcn.h>
 
 #include <string>
 #include <vector>
@@ -25,17 +24,9 @@ using testing::TitleCard;
 
 class ZerkLibrary : public ::testing::Test {
  protected:
-  void SetUp() override {
-    handle_ = dlopen(ZERKDLL_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle_, nullptr) << dlerror();
-    entry_ = reinterpret_cast<void (*)()>(dlsym(handle_, "ZERKDLL"));
-    ASSERT_NE(entry_, nullptr) << dlerror();
-  }
-  void TearDown() override {
-    if (handle_) dlclose(handle_);
-  }
-  void* handle_ = nullptr;
-  void (*entry_)() = nullptr;
+  void SetUp() override { ASSERT_TRUE(zerk_.ok()) << zerk_.problem(); }
+  void entry_() const { zerk_(); }
+  const testing::LoadedLibrary zerk_{ZERKDLL_PATH, "ZERKDLL"};
 };
 
 // Sodium chloride in P 1 with every atom of the cell at a general position of its own.
@@ -55,8 +46,8 @@ const std::vector<std::string> kPrimitiveDeck = {
     "FI"};
 
 TEST_F(ZerkLibrary, ExportsOnlyItsEntry) {
-  EXPECT_EQ(dlsym(handle_, "_ZN7kestrel4calc4zerk7RunZerkERNS0_11ListingSinkE"), nullptr);
-  EXPECT_EQ(dlsym(handle_, "_ZN7kestrel4calc5EditFB5cxx11Ediii"), nullptr);
+  EXPECT_FALSE(zerk_.Exports("_ZN7kestrel4calc4zerk7RunZerkERNS0_11ListingSinkE"));
+  EXPECT_FALSE(zerk_.Exports("_ZN7kestrel4calc5EditFB5cxx11Ediii"));
 }
 
 TEST_F(ZerkLibrary, PrimitiveJobReadsBackWithTheDeckValues) {

@@ -250,7 +250,9 @@ TEST_F(PlotTest, AnnotationStylesNeverReachThePlotLabels) {
     for (const auto& t : texts) {
       const std::string what = t.op.text.toStdString();
       EXPECT_FALSE(t.font.Italic || t.font.Underline || t.font.Strikethru) << what;
-      if (t.selected) EXPECT_FALSE(t.selected->Italic || t.selected->Underline || t.selected->StrikeOut) << what;
+      if (t.selected) {
+        EXPECT_FALSE(t.selected->Italic || t.selected->Underline || t.selected->StrikeOut) << what;
+      }
     }
   }
 }
