@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -243,6 +244,16 @@ std::optional<FontChoice> QtFontDialog(const FontDialogRequest& request) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
+  // The font list is a dialog of its own: Enter or Escape in one of its boxes ends it, which
+  // would hide the list and leave the window empty. Its end is the window's OK or Cancel.
+  QObject::connect(fonts, &QDialog::finished, &dialog, [&dialog, fonts](int result) {
+    fonts->setVisible(true);
+    if (result == QDialog::Accepted) dialog.accept();
+    else dialog.reject();
+  });
+  // Its text boxes (face, style, size) keep Enter to themselves: there too it means OK.
+  for (QLineEdit* box : fonts->findChildren<QLineEdit*>())
+    QObject::connect(box, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
 
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QFont chosen = fonts->currentFont();

@@ -279,6 +279,46 @@ TEST(QtFontDialog, WithoutEffectsColourAndEffectsStayAndCancelGivesNothing) {
   EXPECT_FALSE(QtFontDialog(request).has_value());
 }
 
+// Enter in the font list (its face and style lists, its boxes) is OK and Escape is Cancel; the
+// list is never hidden in an open window.
+TEST(QtFontDialog, EnterInTheFontListIsOkAndEscapeIsCancel) {
+  struct Row {
+    const char* where;
+    Qt::Key key;
+    bool accepted;
+  };
+  const Row rows[] = {{"face list", Qt::Key_Return, true},
+                      {"style list", Qt::Key_Enter, true},
+                      {"size box", Qt::Key_Return, true},
+                      {"face list", Qt::Key_Escape, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.where) + " key " + std::to_string(row.key));
+    ModalScript script;
+    bool listShownAfterKey = false;
+    script.handlers.push_back([&](QWidget* w) {
+      auto* fonts = w->findChild<QFontDialog*>("FontList");
+      ASSERT_NE(fonts, nullptr);
+      const QList<QListView*> lists = fonts->findChildren<QListView*>();
+      const QList<QLineEdit*> boxes = fonts->findChildren<QLineEdit*>();
+      ASSERT_GE(lists.size(), 2);
+      ASSERT_FALSE(boxes.isEmpty());
+      const std::string where = row.where;
+      QWidget* target = boxes.back();
+      if (where == "face list") target = lists[0];
+      if (where == "style list") target = lists[1];
+      target->setFocus();
+      QTest::keyClick(target, row.key);
+      listShownAfterKey = !fonts->isHidden();
+    });
+    FontDialogRequest request;
+    request.initial = FontChoice{"Arial", 12, false, false, false, false, 0};
+    const auto answer = QtFontDialog(request);
+    EXPECT_EQ(answer.has_value(), row.accepted);
+    EXPECT_TRUE(listShownAfterKey);
+    if (answer) EXPECT_DOUBLE_EQ(answer->size, 12.0);
+  }
+}
+
 TEST(QtColorDialog, StartsAtTheColourAndReturnsTheChoice) {
   ModalScript script;
   QColor start;
