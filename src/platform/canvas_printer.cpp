@@ -1,9 +1,15 @@
 // Printer canvas: drawing calls carried out by a painter on the printer.
 #include "platform/canvas_printer.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <fstream>
+#include <iterator>
 
+#include "platform/atomicfile.h"
 #include "platform/canvas_raster.h"
 
 namespace kestrel::platform {
@@ -13,6 +19,56 @@ QPrinter& Printer() {
   // print engine is torn down after the application object.
   static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
   return *printer;
+}
+
+namespace {
+
+std::function<bool()>& PrinterProbe() {
+  static std::function<bool()> probe;
+  return probe;
+}
+
+// The folder of the temporary PDF files of this run.
+const QTemporaryDir& PrintFolder() {
+  static const QTemporaryDir folder;
+  return folder;
+}
+
+}  // namespace
+
+bool SystemHasPrinter() {
+  if (PrinterProbe()) return PrinterProbe()();
+  return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+void SetSystemPrinterProbe(std::function<bool()> probe) { PrinterProbe() = std::move(probe); }
+
+PdfRedirect::PdfRedirect(QPrinter& printer, std::string target)
+    : printer_(printer),
+      target_(std::move(target)),
+      savedFormat_(printer.outputFormat()),
+      savedFile_(printer.outputFileName()) {
+  static int serial = 0;
+  if (PrintFolder().isValid())
+    temp_ = (PrintFolder().path() + QStringLiteral("/page-%1.pdf").arg(++serial)).toStdString();
+  printer_.setOutputFormat(QPrinter::PdfFormat);
+  // Without a temporary folder the printer is left without a file and the print fails.
+  printer_.setOutputFileName(QString::fromStdString(temp_));
+}
+
+PdfRedirect::~PdfRedirect() {
+  printer_.setOutputFileName(savedFile_);
+  printer_.setOutputFormat(savedFormat_);
+  if (!temp_.empty()) QFile::remove(QString::fromStdString(temp_));
+}
+
+bool PdfRedirect::Commit() {
+  if (temp_.empty()) return false;
+  std::ifstream in(temp_, std::ios::binary);
+  if (!in) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad() || bytes.rfind("%PDF", 0) != 0) return false;
+  return AtomicWrite(target_, bytes).ok();
 }
 
 PrinterCanvas::PrinterCanvas(QPrinter& printer) : printer_(printer) {}

@@ -4,7 +4,9 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/canvas.h"
 
@@ -49,5 +51,32 @@ class PrinterCanvas : public PageCanvas {
 // The printer the plots go to, made on first use for the whole run (the system's default
 // printer; a test sets PDF output to a file).
 QPrinter& Printer();
+
+// Whether the system has a printer to print on. Tests replace the question; an empty function
+// puts the system's own back.
+bool SystemHasPrinter();
+void SetSystemPrinterProbe(std::function<bool()> probe);
+
+// Sends what is printed on `printer` to the PDF file `target` instead: while it lives the pages
+// go to a temporary file; Commit puts that file in place of the target by the safe replace
+// (a failed print leaves an existing target as it was). The printer's output settings come back
+// when it ends.
+class PdfRedirect {
+ public:
+  PdfRedirect(QPrinter& printer, std::string target);
+  ~PdfRedirect();
+  PdfRedirect(const PdfRedirect&) = delete;
+  PdfRedirect& operator=(const PdfRedirect&) = delete;
+
+  // Call after the last page has ended; true when the target holds the printed pages.
+  bool Commit();
+
+ private:
+  QPrinter& printer_;
+  std::string target_;
+  std::string temp_;
+  QPrinter::OutputFormat savedFormat_;
+  QString savedFile_;
+};
 
 }  // namespace kestrel::platform

@@ -20,10 +20,13 @@
 
 #include "platform/atomicfile.h"
 #include "platform/forms.h"
+#include "platform/canvas_printer.h"
 #include "platform/qt_seams.h"
 #include "workspace/filenames.h"
 #include "workspace/frmabout.h"
 #include "workspace/openers.h"
+#include "workspace/plotarea.h"  // kPlotFileError
+#include "workspace/printjob.h"
 #include "store/state.h"
 
 namespace kestrel {
@@ -276,8 +279,9 @@ void frmEditor::MnuFileItem_Click(int index) {
         break;
       }
       case 3: {  // Print
-        QPrinter printer;
-        if (!printer.isValid()) return;
+        QPrinter& printer = platform::Printer();
+        PrintJob job(printer);
+        if (job.Declined()) return;
         QTextDocument document;
         document.setDefaultFont(platform::WindowsFont("Courier New", 12));
         QTextOption lines;
@@ -285,6 +289,7 @@ void frmEditor::MnuFileItem_Click(int index) {
         document.setDefaultTextOption(lines);
         document.setPlainText(txtEdit->document()->toRawText());
         document.print(&printer);
+        if (!job.Finish(printer.printerState() != QPrinter::Error)) MsgBox(kPlotFileError);
         break;
       }
       case 6:  // Exit

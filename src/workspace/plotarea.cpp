@@ -25,6 +25,7 @@
 #include "workspace/frmchart.h"
 #include "workspace/mainpicture.h"
 #include "workspace/openers.h"
+#include "workspace/printjob.h"
 #include "store/state.h"
 #include "workspace/windowstate.h"
 
@@ -354,15 +355,19 @@ void SavePlot(FrmChart& form) {
 void PrintMainPlot(FrmChart& form) {
   platform::PictureBox* box = Box(form);
   if (!box) return;
-  platform::PrinterCanvas page(platform::Printer());
-  if (PrintPlot(box->canvas().Image(), page)) {
-    platform::MsgBox("Printer plot finished!");
-  } else {
-    platform::MsgBox(kPlotFileError);
+  PrintJob job(platform::Printer());
+  if (job.Declined()) return;
+  bool printed = false;
+  {
+    platform::PrinterCanvas page(platform::Printer());
+    printed = PrintPlot(box->canvas().Image(), page);
   }
+  platform::MsgBox(job.Finish(printed) ? "Printer plot finished!" : kPlotFileError);
 }
 
 void FinePlot(FrmChart& /*form*/) {
+  PrintJob job(platform::Printer());
+  if (job.Declined()) return;
   FinePlotOutcome outcome = FinePlotOutcome::Printed;
   {
     BusyPointer busy;
@@ -373,6 +378,8 @@ void FinePlot(FrmChart& /*form*/) {
       outcome = FinePlotOutcome::PrinterFailed;
     }
   }
+  // A plot refused before printing has said why; nothing reached the file then.
+  if (outcome == FinePlotOutcome::Printed && !job.Finish(true)) outcome = FinePlotOutcome::PrinterFailed;
   if (outcome == FinePlotOutcome::PrinterFailed) platform::MsgBox(kPlotFileError);
 }
 
