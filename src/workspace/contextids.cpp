@@ -1,7 +1,9 @@
 // The help hook: finds the help file in the program's folder and hands it to the help viewer.
 #include "workspace/contextids.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 
 #include "platform/seams.h"
@@ -20,6 +22,19 @@ HelpState& help() {
   return state;
 }
 
+// F1 in any window of the program opens the help contents, once the main window is loaded.
+class HelpKey : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !help().window) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return QObject::eventFilter(watched, event);
+    ShowHelpContents();
+    return true;
+  }
+};
+
 }  // namespace
 
 std::string HelpFilePath(std::string_view folder) {
@@ -32,6 +47,12 @@ std::string HelpFilePath(std::string_view folder) {
 
 void InitHelp(QWidget* window) {
   help().window = window;
+  static HelpKey* key = nullptr;
+  if (!key && qApp) {
+    key = new HelpKey();
+    key->setParent(qApp);
+    qApp->installEventFilter(key);
+  }
   help().file = HelpFilePath(platform::AppPath());
 }
 

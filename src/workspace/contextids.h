@@ -12,7 +12,8 @@ namespace kestrel {
 // that already ends in a separator gets none added.
 std::string HelpFilePath(std::string_view folder);
 
-// Keeps the main window for the help calls and sets the help file from the program's folder.
+// Keeps the main window for the help calls and sets the help file from the program's folder;
+// from then on F1 in any window of the program shows the help contents.
 void InitHelp(QWidget* window);
 
 // The help file in force (set by InitHelp).

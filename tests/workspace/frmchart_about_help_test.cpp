@@ -2,10 +2,13 @@
 // help hook (help file path in the program's folder, viewer, missing file).
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <fstream>
 
 #include "workspace/contextids.h"
+#include "workspace/frmeditor.h"
 #include "workspace/frmabout.h"
 #include "workspace/frmchart_fixture.h"
 #include "workspace/openers.h"
@@ -119,6 +122,46 @@ TEST_F(FrmChartTest, MissingHelpFileGivesAMessageAndNoViewer) {
   ASSERT_EQ(seams_->messages.size(), 1u);
   EXPECT_NE(seams_->messages[0].prompt.find(dir.path() + "/KESTREL.HLP"), std::string::npos);
   EXPECT_TRUE(seams_->helpOpened.empty());
+}
+
+// F1 opens the help contents from every window: the main window, the editor, a dialog and a box
+// inside it; F1 with a modifier and other keys do not.
+TEST_F(FrmChartTest, F1OpensTheHelpFromEveryWindow) {
+  TempDir dir;
+  std::ofstream(dir.file("KESTREL.HLP"), std::ios::binary) << "<html><body><h1>Menus</h1></body></html>";
+  seams_->programFolder = dir.path();
+  InitHelp(chart_);
+  QWidget* dialog = LoadWindow("frmWaveL");
+  ASSERT_NE(dialog, nullptr);
+  dialog->show();
+  QLineEdit* box = dialog->findChild<QLineEdit*>();
+  ASSERT_NE(box, nullptr);
+  frmEditor& editor = Editor();
+  editor.show();
+  struct Row {
+    const char* where;
+    QWidget* widget;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool opens;
+  };
+  const Row rows[] = {
+      {"main window", chart_, Qt::Key_F1, Qt::NoModifier, true},
+      {"editor", &editor, Qt::Key_F1, Qt::NoModifier, true},
+      {"dialog", dialog, Qt::Key_F1, Qt::NoModifier, true},
+      {"box in the dialog", box, Qt::Key_F1, Qt::NoModifier, true},
+      {"shift F1", chart_, Qt::Key_F1, Qt::ShiftModifier, false},
+      {"F2", box, Qt::Key_F2, Qt::NoModifier, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    seams_->helpOpened.clear();
+    QTest::keyClick(row.widget, row.key, row.modifiers);
+    EXPECT_EQ(seams_->helpOpened.size(), row.opens ? 1u : 0u);
+  }
+  EXPECT_TRUE(seams_->messages.empty());
+  editor.close();
+  dialog->close();
 }
 
 }  // namespace
