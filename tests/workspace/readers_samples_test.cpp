@@ -1,8 +1,11 @@
 // Sample manifest test: every listed instrument file is imported through the Import Data
 // command, as from the menu, and the pattern or the message is checked against the manifest.
+// The folders are read when the test runs, so a folder named only then ($KESTREL_SAMPLES) counts.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 
 #include "support/scripted_seams.h"
 #include "workspace/import.h"
@@ -22,10 +25,7 @@ void ExpectReal(const std::string& expected, double actual, const char* what) {
       << what << ": expected " << expected << ", got " << actual;
 }
 
-class SampleManifest : public ::testing::TestWithParam<ManifestRow> {};
-
-TEST_P(SampleManifest, ImportGivesTheListedPatternOrMessage) {
-  const ManifestRow& row = GetParam();
+void CheckRow(const ManifestRow& row) {
   ResetState();
   testing::SetPreviousPattern();
   testing::ScriptedSeams seams;
@@ -76,10 +76,31 @@ TEST_P(SampleManifest, ImportGivesTheListedPatternOrMessage) {
   EXPECT_EQ(s.PlotTag, "Yint");
 }
 
-INSTANTIATE_TEST_SUITE_P(Manifest, SampleManifest, ::testing::ValuesIn(testing::LoadManifests()),
-                         [](const ::testing::TestParamInfo<ManifestRow>& info) {
-                           return info.param.name() + "_" + std::to_string(info.index);
-                         });
+TEST(SampleManifest, EveryListedFileImportsAsListed) {
+  const std::vector<ManifestRow> rows = testing::LoadManifests();
+  if (rows.empty()) GTEST_SKIP() << "no sample manifest found";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].path() + " (answer " + rows[i].answer + ")");
+    CheckRow(rows[i]);
+  }
+}
+
+// A folder named in $KESTREL_SAMPLES after the test program was built and listed is read.
+TEST(SampleManifest, FolderNamedWhenTheTestsRunIsRead) {
+  testing::TempDir dir;
+  std::ofstream(dir.file("manifest.tsv"), std::ios::binary)
+      << "# file\treader\tanswer\texpect\n"
+      << "own.xy\txy\t-\tok\t3\t10\t12\t1\t30\t60\n";
+  const char* before = std::getenv("KESTREL_SAMPLES");
+  const std::string saved = before ? before : "";
+  setenv("KESTREL_SAMPLES", dir.path().c_str(), 1);
+  const std::vector<ManifestRow> rows = testing::LoadManifests();
+  if (before) setenv("KESTREL_SAMPLES", saved.c_str(), 1);
+  else unsetenv("KESTREL_SAMPLES");
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back().folder, dir.path());
+  EXPECT_EQ(rows.back().file, "own.xy");
+}
 
 }  // namespace
 }  // namespace kestrel
