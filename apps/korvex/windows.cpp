@@ -4,7 +4,9 @@
 #include <QWidget>
 
 #include "indexing/dialogs/frmtreor.h"
+#include "lattice/dialogs/fitforms.h"
 #include "lattice/dialogs/frmdhklr.h"
+#include "lattice/dialogs/frmgelvan.h"
 #include "lattice/dialogs/frmzerk.h"
 #include "processing/dialogs/frmaberration.h"
 #include "processing/dialogs/frmbackgrnd.h"
@@ -29,6 +31,12 @@ namespace {
 template <class Window>
 WindowMaker Maker() {
   return [] { return static_cast<QWidget*>(new Window()); };
+}
+
+// The main fitting dialog lives in its form slot, through which the dialogs it opens show it
+// again.
+WindowMaker FitMainDialog() {
+  return [] { return static_cast<QWidget*>(&lattice::GelvanForm().Load()); };
 }
 
 struct WindowRow {
@@ -65,6 +73,7 @@ const WindowRow kWindows[] = {
     {"frmDhklr", Maker<lattice::frmDhklr>},
     {"frmTreor", Maker<indexing::frmTreor>},
     // Pattern menu
+    {"FrmGelvan", FitMainDialog},
     {"frmZERK", Maker<lattice::frmZERK>},
 };
 

@@ -27,7 +27,7 @@ constexpr WindowRow kWindows[] = {
     {"FrmPeak1", "kestrel::processing::FrmPeak1"},   {"frmPeak2", "kestrel::processing::frmPeak2"},
     {"frmPeak3", "kestrel::processing::frmPeak3"},   {"frmPeak4", "kestrel::processing::frmPeak4"},
     {"frmWaveL", "kestrel::processing::frmWaveL"},   {"frmDhklr", "kestrel::lattice::frmDhklr"},
-    {"frmZERK", "kestrel::lattice::frmZERK"},
+    {"frmZERK", "kestrel::lattice::frmZERK"},       {"FrmGelvan", "kestrel::lattice::FrmGelvan"},
 };
 
 TEST(WindowTable, EveryWiredNameMakesItsWindowUnderThatName) {

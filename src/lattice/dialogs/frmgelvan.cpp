@@ -20,7 +20,7 @@
 #include "lattice/dialogs/frmexp.h"
 #include "lattice/dialogs/frmlatpro.h"
 #include "lattice/dialogs/frmrefine.h"
-#include "workspace/state.h"  // CurrentFileName
+#include "store/state.h"  // CurrentFileName
 
 namespace kestrel::lattice {
 

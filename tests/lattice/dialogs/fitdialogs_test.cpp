@@ -23,8 +23,9 @@
 #include "lattice/dialogs/frmlatpro.h"
 #include "lattice/dialogs/frmrefine.h"
 #include "platform/textio.h"  // ReadFileBytes
+#include "processing/dialogs/dialog_fixture.h"
 #include "support/scripted_seams.h"
-#include "workspace/state.h"  // CurrentFileName
+#include "store/state.h"  // CurrentFileName
 
 namespace kestrel::testing {
 namespace {
@@ -540,6 +541,29 @@ TEST_F(FitDialogs, RefinementCyclesRoundHalvesToEven) {
   QTest::mouseClick(f.LblEpsilon, Qt::LeftButton);
   ASSERT_EQ(seams_.prompts().size(), 1u);
   EXPECT_EQ(seams_.prompts()[0], kMsgEpsilon);
+}
+
+// --- from the main window ---
+
+class FitFromMainWindow : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    FitRecord() = FitControl();
+  }
+};
+
+TEST_F(FitFromMainWindow, PatternGelvanOpensTheMainFittingDialogThatTheOthersShowAgain) {
+  QWidget* w = choose("mnuPatt", 1, "FrmGelvan");
+  auto* main = qobject_cast<FrmGelvan*>(w);
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(&GelvanForm().Load(), main);
+  main->CmdFit->click();
+  main->hide();
+  RefineForm()->Command1->click();
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(choose("mnuPatt", 1, "FrmGelvan"), main);
 }
 
 }  // namespace
