@@ -49,6 +49,21 @@ void PW61(double APR, double BPR, double CPR, double AL, double BE, double GA, M
   S(6, 6) = a * b * sg / 2;
 }
 
+Matrix6 TriclinicDerivatives(const CellConstantsOut& c) {
+  constexpr double pi = 3.14159265358979;
+  auto between = [](double angle) { return angle > 0 ? angle : angle + pi; };
+  Matrix6 S66;
+  PW61(c.APR, c.BPR, c.CPR, between(c.AL), between(c.BE), between(c.GA), S66);
+  Matrix6 S;
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = 1; j <= 3; ++j) S(i, j) = S66(i, j);
+    S(i, 4) = S66(i, 5);  // hl
+    S(i, 5) = S66(i, 6);  // hk
+    S(i, 6) = S66(i, 4);  // kl
+  }
+  return S;
+}
+
 void PW62(double APR, double BPR, double CPR, double BE, Matrix6& S, int ISYM) {
   const double a = APR, b = BPR, c = CPR;
   const int N = FittedCount(ISYM >= 1 && ISYM <= 4 ? ISYM : 5);

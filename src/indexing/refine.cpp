@@ -311,16 +311,7 @@ bool RefineDriver::finalCycle() {
   cell.GA = c.GA;
   S66 = Matrix6();
   if (s.CrystalSystem == 6) {
-    Matrix6 raw;
-    PW61(c.APR, c.BPR, c.CPR, c.AL, c.BE, c.GA, raw);
-    // The fit's coefficients run A11, A22, A33, A13, A12, A23; the derivative columns 4 to 6
-    // belong to A23, A13, A12 and are paired with the fit in its own order.
-    for (int i = 1; i <= 6; ++i) {
-      for (int j = 1; j <= 3; ++j) S66(i, j) = raw(i, j);
-      S66(i, 4) = raw(i, 5);
-      S66(i, 5) = raw(i, 6);
-      S66(i, 6) = raw(i, 4);
-    }
+    S66 = TriclinicDerivatives(c);
   } else {
     PW62(c.APR, c.BPR, c.CPR, c.BE, S66, s.CrystalSystem);
   }

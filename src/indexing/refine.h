@@ -115,6 +115,11 @@ CellConstantsOut PW83(const QuadraticForm& q, double WAVE, int ISYM, double CEM,
 // PW61: derivatives of a, b, c, alpha, beta, gamma of a triclinic cell (radians) with respect
 // to the 1/d^2 coefficients of h^2, k^2, l^2, kl, hl, hk, in that column order.
 void PW61(double APR, double BPR, double CPR, double AL, double BE, double GA, Matrix6& S66);
+// The triclinic derivative matrix of a cell as PW83 gives it, ready for PW52: PW61 of the cell
+// with its angles taken between 0 and pi (PW83 gives an obtuse angle as angle - pi), columns
+// in the order of the fitted coefficients (A11, A22, A33, A13, A12, A23), so that it pairs with
+// the inverse normal matrix.
+Matrix6 TriclinicDerivatives(const CellConstantsOut& c);
 // PW62: the same for the systems 1 to 5 (leading N x N block, coefficients in the fit's order).
 void PW62(double APR, double BPR, double CPR, double BE, Matrix6& SS6, int ISYM);
 
