@@ -14,6 +14,7 @@
 
 #include "indexing/ndxfile.h"
 #include "indexing/treor.h"
+#include "lattice/dialogs/frmdhklr.h"  // ReceiveIndexedCell
 #include "platform/atomicfile.h"
 #include "platform/seams.h"
 #include "platform/startprogram.h"
@@ -159,10 +160,12 @@ void frmTreor::runBuiltIn() {
   CondensedName = names.condensed;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   txtEdit->clear();
-  const bool written = RunIndexing(InputName, FullReportName, CondensedName,
-                                   [this](std::string_view line, bool repaint) {
-                                     appendProgress(std::string(line), repaint);
-                                   });
+  // An accepted cell goes to the lattice window at once; the run goes on meanwhile.
+  const bool written = RunIndexing(
+      InputName, FullReportName, CondensedName,
+      [this](std::string_view line, bool repaint) { appendProgress(std::string(line), repaint); },
+      kDefaultTrialBudget, nullptr,
+      [](const IndexedCell& c) { lattice::ReceiveIndexedCell(c.crystalClass, c.cell, c.name); });
   QApplication::restoreOverrideCursor();
   if (!written) return;
   frmEditor& editor = Editor();

@@ -4,6 +4,8 @@
 #include "indexing/dialogs/frmtreor.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "indexing/treor.h"
+#include "korvex/windows.h"  // RegisterWindows
+#include "lattice/dialogs/frmdhklr.h"
 #include "platform/startprogram.h"
 #include "platform/textio.h"
 #include "support/scripted_seams.h"
 #include "workspace/frmeditor.h"
+#include "workspace/openers.h"  // FindOpenWindow
 #include "store/state.h"
 
 namespace kestrel::indexing {
@@ -44,11 +49,13 @@ class TreorWindow : public ::testing::Test {
       programsStarted.emplace_back(program, folder);
       return programStarts;
     };
+    RegisterWindows();  // the lattice window that receives an accepted cell
     window_ = std::make_unique<frmTreor>();
   }
   void TearDown() override {
     platform::programStarter() = savedStarter_;
     window_.reset();
+    while (QWidget* lattice = FindOpenWindow("frmDhklr")) delete lattice;
     delete LoadedEditor();
     fs::current_path(previous_);
   }
@@ -126,6 +133,23 @@ TEST_F(TreorWindow, BuiltInRunShowsTheFullReportInTheEditor) {
   EXPECT_NE(Text(Editor().txtEdit).find("STOP LIMITS"), std::string::npos);
   EXPECT_NE(Text(window_->txtEdit).find("TREOR90"), std::string::npos);
   EXPECT_NE(Text(window_->txtEdit).find("CUBIC TEST"), std::string::npos);
+}
+
+TEST_F(TreorWindow, AcceptedCellAppearsInTheLatticeWindow) {
+  Peaks(9);  // rock salt, a = 5.640 A
+  Item("mnuFile", 0)->trigger();
+  Item("mnuIndex", 1)->trigger();
+  EXPECT_NE(Text(window_->txtEdit).find(" ***** YOU HAVE GOT AN INTERESTING RESULT !!"), std::string::npos);
+  auto* lattice = qobject_cast<lattice::frmDhklr*>(FindOpenWindow("frmDhklr"));
+  ASSERT_NE(lattice, nullptr);
+  EXPECT_TRUE(lattice->isVisible());
+  EXPECT_EQ(lattice->CmbClass->currentText(), "Cubic");
+  const double a = lattice->Txta->text().toDouble();
+  EXPECT_NEAR(a, 5.640, 0.003);
+  EXPECT_EQ(lattice->Txtb->text(), lattice->Txta->text());
+  EXPECT_EQ(lattice->TxtGama->text(), "90.000000");
+  EXPECT_EQ(lattice->txtName->text(), "NaCl powder");
+  EXPECT_EQ(lattice->SampleName, "NaCl powder");
 }
 
 TEST_F(TreorWindow, OpenOldDataFileAndTheEditorsSaveAsSetTheInput) {
