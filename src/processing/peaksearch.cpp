@@ -84,17 +84,12 @@ void topCorrection(const Curve& source, long u) {
   }
 }
 
-// Vertex of the parabola through the entry's point and its neighbours on curve y; applied only
-// where the parabola has a maximum.
+// Vertex of the parabola through the entry's point and its neighbours on curve y.
 void parabola(const Curve& y, long u) {
   State& s = S();
   const long i = s.PeakIndex(u);
   if (i < 2 || i > s.Npts - 1) return;
-  const double a = (static_cast<double>(y(i + 1)) + y(i - 1) - 2.0 * y(i)) / 2.0;
-  const double b = (static_cast<double>(y(i + 1)) - y(i - 1)) / 2.0;
-  if (!(a < 0.0)) return;
-  s.PeakPos(u) = static_cast<float>(s.PeakPos(u) - b * (s.StepSize * 0.5) / a);
-  s.PeakHeight(u) = static_cast<float>(s.PeakHeight(u) - b * b / (4.0 * a));
+  ParabolicTop(y(i - 1), y(i), y(i + 1), s.StepSize, s.PeakPos(u), s.PeakHeight(u));
 }
 
 void copyEntry(long from, long to) {
@@ -216,6 +211,16 @@ bool scanLobes(const Curve& source, const Curve& work, long m, float threshold, 
 }
 
 }  // namespace
+
+// Where the parabola opens upward its vertex is a minimum, away from the top: it is not used.
+bool ParabolicTop(double before, double at, double after, double step, float& position, float& height) {
+  const double a = (after + before - 2.0 * at) / 2.0;
+  const double b = (after - before) / 2.0;
+  if (!(a < 0.0)) return false;
+  position = static_cast<float>(position - b * (step * 0.5) / a);
+  height = static_cast<float>(height - b * b / (4.0 * a));
+  return true;
+}
 
 void CalcFWHM(const Curve& y, int16_t n) {
   State& s = S();

@@ -25,6 +25,11 @@ SearchStatus PeakSearch2(const Curve& source, int16_t pointCount, float intensit
 // Test: rises above the noise level of the 9-point smoothed curve, written into YYS.
 SearchStatus PeakSearch3(const Curve& source, float noiseFactor, float intensityLimit,
                          float areaLimit);
+// The top of the parabola through the points before, at and after a found peak, given as the
+// values there; `position` (x of the middle point) and `height` move to the vertex. A parabola
+// that opens upward or is straight has no top: both stay as they are and the result is false.
+bool ParabolicTop(double before, double at, double after, double step, float& position, float& height);
+
 // Full width at half maximum of peak-list entries 1..n on the given curve.
 void CalcFWHM(const Curve& y, int16_t n);
 

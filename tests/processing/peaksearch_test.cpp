@@ -151,6 +151,32 @@ TEST(PeakSearch, PeaksAtThePatternEndsStayInside) {
   }
 }
 
+// The parabolic top: the vertex of a downward parabola; an upward or straight one leaves the
+// entry where it is (its vertex would be a minimum, or there is none).
+TEST(PeakSearch, ParabolicTopOnlyWhereTheParabolaHasAMaximum) {
+  struct Row {
+    const char* name;
+    double before, at, after;
+    bool moved;
+    float position, height;
+  };
+  // Points at x = 9.9, 10.0, 10.1 (step 0.1).
+  const Row rows[] = {
+      {"symmetric top", 50, 100, 50, true, 10.0f, 100.0f},
+      {"top a quarter step right", 76, 100, 92, true, 10.025f, 101.0f},  // 101 - 1600 (x - 10.025)^2
+      {"upward: a valley", 100, 50, 80, false, 10.0f, 50.0f},
+      {"straight rise", 10, 20, 30, false, 10.0f, 20.0f},
+      {"flat", 7, 7, 7, false, 10.0f, 7.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    float position = 10.0f, height = static_cast<float>(row.at);
+    EXPECT_EQ(ParabolicTop(row.before, row.at, row.after, 0.1, position, height), row.moved);
+    EXPECT_NEAR(position, row.position, 1e-5);
+    EXPECT_NEAR(height, row.height, 1e-4);
+  }
+}
+
 TEST(PeakSearch, ConstantCurveGivesTheTestSearchAnEmptyValidList) {
   testing::ScriptedSeams seams;
   ResetState();
