@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 using testing::LatticeCell;
 
 // Crystal systems whose trial tests are built; rows of other systems are skipped with a note.
-const std::set<std::string> kCoveredSystems = {"cubic", "tetragonal", "hexagonal", "orthorhombic"};
+const std::set<std::string> kCoveredSystems = {"cubic", "tetragonal", "hexagonal", "orthorhombic",
+                                                 "monoclinic"};
 
 // Folders with an indexing.tsv, looked up when the tests run: our own cases, the shared cases
 // beside the checkout, and $KESTREL_SAMPLES (the folder itself or its "indexing" folder).
@@ -133,10 +134,10 @@ TEST(IndexingManifest, FolderNamedAtTestTimeIsUsedAndAWrongCellFails) {
   EXPECT_EQ(folders.back(), fs::path(dir.path()));
   std::vector<std::string> notes;
   const auto failures = CheckManifest(dir.path(), &notes);
-  ASSERT_EQ(failures.size(), 1u);
+  ASSERT_EQ(failures.size(), 2u);
   EXPECT_NE(failures[0].find("rutile.ndx: found"), std::string::npos) << failures[0];
-  ASSERT_EQ(notes.size(), 1u);  // the monoclinic row is skipped, not failed
-  EXPECT_NE(notes[0].find("monoclinic not covered yet"), std::string::npos);
+  EXPECT_NE(failures[1].find("other.ndx: file missing"), std::string::npos) << failures[1];
+  EXPECT_TRUE(notes.empty());
 }
 
 // The comparison itself: the same lattice in another setting agrees, a strained one does not.

@@ -459,26 +459,37 @@ int IndexedLines(const Treor90& t, const QuadraticForm& q, int n) {
   return count;
 }
 
+// Each list is solved by a different sub-test: the counters say which ones stored cells.
+enum Sub { k020, kZone, kGeneral };
+struct SyntheticCase {
+  testing::ObliqueCell cell;
+  bool impurity;  // one extra line beyond the test lines
+  Sub solvedBy;
+  // A full run ends with this cell. Not so for the first list: its lines 1 to 4 are (001),
+  // (010), (011), (100), which fix no hl term, so the first quadruple stores only wrong cells,
+  // and with MONOGAM 1 the refinement accepts one of them (M20 30) before the true cell of the
+  // second quadruple is tried.
+  bool refinedInFullRun;
+};
+const SyntheticCase kSynthetic[] = {
+    {{"general test", 5.42, 7.18, 9.07, 90, 103.6, 90}, false, kGeneral, false},
+    {{"general test with an impurity line", 7.85, 6.12, 11.34, 90, 95.4, 90}, true, kGeneral, true},
+    {{"(020)-search", 4.9, 9.1, 6.6, 90, 107, 90}, false, k020, true},
+    {{"dominant zone (short b)", 10.2, 3.9, 12.5, 90, 105, 90}, false, kZone, true},
+};
+
+std::string SyntheticInput(const SyntheticCase& c) {
+  std::vector<double> extra;
+  if (c.impurity) {
+    const auto tt = testing::TwoThetaLines(c.cell, 25);
+    extra = {(tt[21] + tt[22]) / 2};
+  }
+  return testing::NdxFor(c.cell, 25, extra);
+}
+
 TEST(MonoclinicStage, TrueCellOfSyntheticListsIsStored) {
-  // Each list is solved by a different sub-test: the counters say which ones stored cells.
-  enum Sub { k020, kZone, kGeneral };
-  struct Case {
-    testing::ObliqueCell cell;
-    bool impurity;  // one extra line beyond the test lines
-    Sub solvedBy;
-  } cases[] = {
-      {{"general test", 5.42, 7.18, 9.07, 90, 103.6, 90}, false, kGeneral},
-      {{"general test with an impurity line", 7.85, 6.12, 11.34, 90, 95.4, 90}, true, kGeneral},
-      {{"(020)-search", 4.9, 9.1, 6.6, 90, 107, 90}, false, k020},
-      {{"dominant zone (short b)", 10.2, 3.9, 12.5, 90, 105, 90}, false, kZone},
-  };
-  for (const auto& c : cases) {
-    std::vector<double> extra;
-    if (c.impurity) {
-      const auto tt = testing::TwoThetaLines(c.cell, 25);
-      extra = {(tt[21] + tt[22]) / 2};
-    }
-    MonoRun r(testing::NdxFor(c.cell, 25, extra));
+  for (const auto& c : kSynthetic) {
+    MonoRun r(SyntheticInput(c));
     ASSERT_FALSE(r.t.s.Refused) << c.cell.name;
     r.run();
     const double v = testing::VolumeOf(c.cell);
@@ -490,6 +501,19 @@ TEST(MonoclinicStage, TrueCellOfSyntheticListsIsStored) {
     EXPECT_TRUE(found) << c.cell.name << " V=" << v << "\n" << r.t.progressText;
     const int counters[] = {r.t.s.Count020, r.t.s.CountZone, r.t.s.CountGeneral};
     EXPECT_GT(counters[c.solvedBy], 0) << c.cell.name;
+  }
+}
+
+TEST(MonoclinicStage, FullRunRefinesACellOfTheTrueVolume) {
+  for (const auto& c : kSynthetic) {
+    if (!c.refinedInFullRun) continue;
+    Treor90 t;
+    t.TREOR90(SyntheticInput(c));
+    ASSERT_TRUE(t.indexedCell.has_value()) << c.cell.name << "\n" << t.out.text();
+    const auto& x = t.indexedCell->cell;
+    const testing::ObliqueCell found{"found", x[0], x[1], x[2], x[3], x[4], x[5]};
+    EXPECT_NEAR(testing::VolumeOf(found) / testing::VolumeOf(c.cell), 1, 0.005) << c.cell.name;
+    EXPECT_EQ(t.indexedCell->crystalClass, 2) << c.cell.name;
   }
 }
 
