@@ -23,4 +23,10 @@ void BM_MonoclinicFullRun(benchmark::State& state) {
 }
 BENCHMARK(BM_MonoclinicFullRun)->Unit(benchmark::kMillisecond);
 
+// A TRIC=1 job: the triclinic dominant zone test and the general test over every assignment.
+void BM_TriclinicFullRun(benchmark::State& state) {
+  FullRun(state, t::NdxFor(t::ObliqueCell{"triclinic", 5.3, 6.1, 7.4, 82, 95, 101}, 25, {}, 1));
+}
+BENCHMARK(BM_TriclinicFullRun)->Unit(benchmark::kMillisecond);
+
 }  // namespace
