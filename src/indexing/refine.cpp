@@ -16,6 +16,9 @@ namespace {
 constexpr double SymTol = 0.00015;
 // Far more restarts of the main loop than the symmetry tests and the repeat can ask for.
 constexpr int kMaxMainLoopRuns = 16;
+// Largest index of the line generation whatever the card's CEM: beyond it the passes of a
+// triclinic cell would take minutes.
+constexpr double kMaxIndex = 200;
 
 std::string Two(const std::string& s) { return "  " + s; }
 std::string Cell(double v) { return Mask(v, "##0.000000"); }
@@ -203,7 +206,7 @@ bool RefineDriver::indexLimits() {
   if (!cubic && !uniaxial && !(q.A33 > 0)) return false;
   if (!(SearchLimit > 0) || !(s.WAVE > 0)) return false;
   const double capValue = 2 * std::max(s.CEM, 1.0) * std::sqrt(SearchLimit) / s.WAVE + 1;
-  const int cap = static_cast<int>(std::min(capValue, 1000.0));
+  const int cap = static_cast<int>(std::min(capValue, kMaxIndex));
   auto largest = [&](double coeff) {
     int n = 0;
     while (n < cap && static_cast<double>(n + 1) * (n + 1) * coeff <= SearchLimit) ++n;

@@ -745,6 +745,66 @@ TEST(RefinementDriver, ImpossibleFormIsDropped) {
   }
 }
 
+TEST(RefinementDriver, TooFewEquationsLeaveTheCellNotRefined) {
+  // Only the first line is a line of the handed cubic cell (A11 = 0.02).
+  std::vector<std::string> lines;
+  for (double v : {0.02, 0.0333, 0.0471, 0.0555, 0.0719, 0.0911, 0.1133, 0.1377}) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%10.6f  100", v);
+    lines.push_back(buf);
+  }
+  Treor90 t;
+  t.openInput(testing::Job("few", lines, "CHOICE=0, IDIV=0, END*\r\n"));
+  t.PWINL();
+  t.s.CrystalSystem = 1;
+  t.s.A = {0.02};
+  t.TREOD();
+  const std::string& out = t.out.text();
+  for (const char* line : {" NUMBER OF EQ LESS THAN NUMBER OF PARAMETERS ", " MAY INDICATE A HIGHER SYMMETRY ",
+                           " TWO ALMOST IDENTICAL PARAMETERS ? ", " NOT REFINED UNIT CELL "}) {
+    EXPECT_TRUE(HasLine(out, line)) << line;
+    EXPECT_TRUE(HasLine(t.cds.text(), line) == (std::string(line) != " NOT REFINED UNIT CELL ")) << line;
+  }
+  const double a = kWave / (2 * std::sqrt(0.02));
+  const std::string edge = Mask(a, "##0.000");
+  EXPECT_TRUE(HasLine(out, edge + "  " + edge + "  " + edge + "  CELL VOLUME= " + Mask(a * a * a, "###0.00") + "   A^3"));
+  EXPECT_TRUE(HasLine(out, "90.000  90.000  90.000"));
+  EXPECT_EQ(t.s.RefineOutcome, 1);  // seven of eight lines unindexed
+}
+
+// Damaged jobs: lines beyond sin^2 = 1, equal lines, lines out of order, a huge largest edge.
+// Every run ends, and no NaN or infinity reaches a report.
+TEST(RefinementDriver, DamagedJobsEndWithoutNonNumbers) {
+  struct Case {
+    const char* name;
+    std::vector<double> lines;
+    const char* card;
+  };
+  const Case cases[] = {
+      {"lines beyond 1", {0.3, 0.6, 0.9, 1.2, 1.5, 2.4}, "CHOICE=0, IDIV=0, END*\r\n"},
+      {"equal lines", {0.05, 0.05, 0.05, 0.05, 0.05, 0.05}, "CHOICE=0, IDIV=0, END*\r\n"},
+      {"out of order", {0.2, 0.05, 0.1, 0.02, 0.15, 0.08, 0.04}, "CHOICE=0, IDIV=0, END*\r\n"},
+      {"huge CEM", {0.0201, 0.0402, 0.0603, 0.0804, 0.1005, 0.1206, 0.1608, 0.1809},
+       "CHOICE=0, IDIV=0, CEM=100000, END*\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    for (double v : c.lines) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%10.6f  100", v);
+      lines.push_back(buf);
+    }
+    Treor90 t;
+    t.trialBudget = 200000;
+    t.TREOR90(testing::Job(c.name, lines, c.card));
+    if (std::string(c.name) == "huge CEM") EXPECT_TRUE(t.indexedCell.has_value());
+    for (const std::string* text : {&t.out.text(), &t.cds.text()}) {
+      EXPECT_EQ(text->find("nan"), std::string::npos) << c.name;
+      EXPECT_EQ(text->find("inf"), std::string::npos) << c.name;
+    }
+  }
+}
+
 TEST(RefinementDriver, RemovedLinesReminder) {
   struct Case {
     int removed;
