@@ -1,0 +1,174 @@
+// Hand work in a zoom plot: positions back into data, picked peaks, background points and the
+// spline background.
+#include "plot/zoomedit.h"
+
+#include <QColor>
+#include <cmath>
+
+#include "platform/vbtext.h"
+#include "plot/peaklist.h"
+
+namespace kestrel {
+
+namespace {
+
+bool Finite(double v) { return std::isfinite(v); }
+
+// A transform whose inverse can be taken: non-zero finite scales, a first point in the pattern.
+bool Usable(const ZoomTransform& t) {
+  if (!(t.XScale != 0) || !(t.YScale != 0) || !Finite(t.XScale) || !Finite(t.YScale) || !Finite(t.YBase))
+    return false;
+  if (t.byIndex) return t.First >= 1;
+  return t.First >= 1 && t.First <= kMaxPoints && t.First <= S().Npts;
+}
+
+}  // namespace
+
+ZoomTransform StoredZoomTransform(bool byIndex) {
+  const State& s = S();
+  return ZoomTransform{s.ZoomXScale, s.ZoomYScale, s.ZoomYBase, s.ZoomFirst, byIndex};
+}
+
+std::optional<QPointF> ZoomToData(const ZoomTransform& t, double X, double Y) {
+  if (!Usable(t)) return std::nullopt;
+  const double origin = t.byIndex ? double(t.First) : double(S().XX(t.First));
+  const double x = X / t.XScale + origin, y = Y / t.YScale + t.YBase;
+  if (!Finite(x) || !Finite(y)) return std::nullopt;
+  return QPointF(x, y);
+}
+
+// --- peaks picked by hand ---
+
+PickResult PickAt(const ZoomTransform& t, double X, double Y) {
+  PickResult r;
+  if (!Usable(t) || t.byIndex) return r;
+  State& s = S();
+  const double x0 = s.XX(t.First);
+  const float xc = static_cast<float>(X / t.XScale + x0);
+  const float yc = static_cast<float>(Y / t.YScale + t.YBase);
+  if (!Finite(xc) || !Finite(yc)) return r;
+  const float tolerance = 4 * s.StepSize;
+  // An entry that moves down into the place just examined is examined too.
+  long i = 1;
+  while (i <= s.PeakCount && i <= kMaxPeaks) {
+    if (std::fabs(xc - s.PeakPos(i)) < tolerance) {
+      r.removed.emplace_back((double(s.PeakPos(i)) - x0) * t.XScale,
+                             (double(s.PeakHeight(i)) - t.YBase) * t.YScale);
+      RemovePeaks(static_cast<int>(i));
+    } else {
+      ++i;
+    }
+  }
+  if (r.removed.empty()) r.added = AddPeaks(xc, yc);
+  return r;
+}
+
+void DrawPickTicks(platform::Canvas& target, const PickResult& r, double X, double Y) {
+  target.SetDrawMode(platform::DrawMode::CopyPen);
+  if (!r.removed.empty()) {
+    target.SetForeColor(target.BackColor());
+    target.SetDrawWidth(2);
+    for (const QPointF& p : r.removed) target.Line(p.x(), p.y() + 200, p.x(), p.y() + 400);
+  }
+  if (r.added) {
+    target.SetForeColor(QColor(0, 0, 0));
+    target.SetDrawWidth(1);
+    target.Line(X, Y + 200, X, Y + 400);
+  }
+}
+
+// --- background points ---
+
+BackgroundPoints::AddResult BackgroundPoints::Add(double X, double Y) {
+  const float x = static_cast<float>(X / 10), y = static_cast<float>(Y);
+  if (!Finite(x) || !Finite(y)) return AddResult::NotRightOfLast;
+  if (count_ > 0 && !(static_cast<float>(X) > x_(count_) * 10)) return AddResult::NotRightOfLast;
+  // Equal tenths would give the spline two points at one x.
+  if (count_ > 0 && !(x > x_(count_))) return AddResult::NotRightOfLast;
+  if (count_ >= kMaxPoints) return AddResult::Full;
+  ++count_;
+  x_(count_) = x;
+  y_(count_) = y;
+  return AddResult::Added;
+}
+
+bool BackgroundPoints::DropLast() {
+  if (count_ == 0) return false;
+  --count_;
+  return true;
+}
+
+bool BackgroundPoints::Fit() {
+  if (count_ < 3) {
+    spline_.Clear();
+    return false;
+  }
+  return spline_.SplineCalculate(x_.data(), y_.data(), count_);
+}
+
+void DrawBackgroundLine(platform::Canvas& target, BackgroundPoints& points) {
+  target.SetDrawMode(platform::DrawMode::CopyPen);
+  const int32_t n = points.Count();
+  if (n < 2) return;
+  target.SetForeColor(QColor(0, 0, 0));
+  target.Line(points.X(1) * 10.0, points.Y(1), points.X(2) * 10.0, points.Y(2));
+  if (n < 3 || !points.Fit()) return;
+  const platform::Spline& spline = points.Curve();
+  float x0 = points.X(1);
+  float y0 = spline.SplineEvaluate(x0);
+  const float end = points.X(n) - 1;
+  for (float x = x0 + 1; x <= end; x = x0 + 1) {
+    const float y = spline.SplineEvaluate(x);
+    target.Line(x0 * 10.0, y0, x * 10.0, y);
+    x0 = x;
+    y0 = y;
+  }
+}
+
+// --- the spline background ---
+
+Curve* BackgroundSource(std::string_view tag) {
+  State& s = S();
+  if (tag == "YYS") return &s.YYS;
+  if (tag == "YYK") return &s.YYK;
+  if (tag == "Yint") return &s.Yint;
+  if (tag == "YYR") return &s.YYR;
+  if (tag == "YYC") return &s.YYC;
+  return nullptr;
+}
+
+BackgroundStatus BackgrndCal(std::string_view tag, BackgroundPoints& points, const ZoomTransform& t) {
+  Curve* source = BackgroundSource(tag);
+  if (!source) return BackgroundStatus::WrongTag;
+  if (points.Count() < 3) return BackgroundStatus::TooFewPoints;
+  State& s = S();
+  const long npts = s.Npts;
+  if (!Usable(t) || t.byIndex || npts < 1 || npts > kMaxPoints || !(s.StepSize > 0))
+    return BackgroundStatus::NoZoom;
+  if (!points.Fit()) return BackgroundStatus::TooFewPoints;
+  const platform::Spline& spline = points.Curve();
+
+  // The data points under the first and the last background point.
+  auto pointUnder = [&](float bgX) {
+    return platform::RoundHalfEven(double(bgX) * 10 / t.XScale / s.StepSize + t.First);
+  };
+  double lo = pointUnder(points.X(1)), hi = pointUnder(points.X(points.Count()));
+  if (!(lo >= t.First)) lo = t.First;
+  if (lo > npts) lo = double(npts + 1);
+  if (!(hi <= npts)) hi = double(npts);
+  if (hi < 0) hi = 0;
+  const long i1 = static_cast<long>(lo), i2 = static_cast<long>(hi);
+
+  const double x0 = s.XX(t.First);
+  for (long j = 1; j <= npts; ++j) s.YYB(j) = 0;
+  for (long j = i1; j <= i2; ++j) {
+    const float xs = static_cast<float>((double(s.XX(j)) - x0) * t.XScale / 10);
+    const float ys = spline.SplineEvaluate(xs);
+    s.YYB(j) = ys * (1 / t.YScale) + t.YBase;
+  }
+  for (long j = 1; j <= npts; ++j) s.YYC(j) = (*source)(j) - s.YYB(j);
+  s.BackRemovedExists = true;
+  return BackgroundStatus::Done;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,105 @@
+// Hand work in a zoom plot: turning picture positions back into data, picking and dropping
+// peaks by a click, the background points with their spline, and the spline background
+// subtracted from the curve on show.
+#pragma once
+
+#include <QPointF>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/array1.h"
+#include "platform/canvas.h"
+#include "platform/spline.h"
+#include "workspace/state.h"
+
+namespace kestrel {
+
+// The zoom transform of the last zoom plot, and whether its x axis counts point indices (after
+// the Fourier zoom) rather than x values.
+struct ZoomTransform {
+  float XScale = 0, YScale = 0, YBase = 0;
+  int16_t First = 0;
+  bool byIndex = false;
+};
+ZoomTransform StoredZoomTransform(bool byIndex);
+
+// The data point under a picture position: x = X / XScale + XX(First) (+ First after the
+// Fourier zoom), y = Y / YScale + YBase. nullopt without a usable transform (a scale of 0, a
+// first point outside the pattern) or for a result that is not finite.
+std::optional<QPointF> ZoomToData(const ZoomTransform& t, double X, double Y);
+
+// --- peaks picked by hand ---
+
+// What one click of the peak task did.
+struct PickResult {
+  std::vector<QPointF> removed;  // bases (px, py) of the ticks of the peaks removed
+  bool added = false;            // a peak was added at the click
+};
+
+// Every peak closer than 4 * StepSize to the click's x is removed through RemovePeaks; when
+// none was, a peak is added through AddPeaks at the click's x with the intensity at the click's
+// height. A full list refuses with its message and nothing is added. Nothing happens without a
+// usable transform.
+PickResult PickAt(const ZoomTransform& t, double X, double Y);
+
+// Paints the removed peaks' ticks over in the target's background colour (line width 2) and
+// draws the added one in black (line width 1) at the click (X, Y).
+void DrawPickTicks(platform::Canvas& target, const PickResult& r, double X, double Y);
+
+// --- background points ---
+
+// The background points of the zoom window in the order set, strictly increasing in x, and the
+// spline through them. x is kept as the picture x divided by 10, y as the picture y.
+class BackgroundPoints {
+ public:
+  static constexpr int32_t kMaxPoints = 1000;
+  enum class AddResult { Added, NotRightOfLast, Full };
+
+  // Appends (X / 10, Y) for a picture position strictly to the right of the last point.
+  AddResult Add(double X, double Y);
+  // Drops the last point; false when there is none.
+  bool DropLast();
+  void Clear() { count_ = 0; spline_.Clear(); }
+
+  int32_t Count() const { return count_; }
+  float X(int32_t i) const { return x_(i); }  // BgPointX, 1..Count
+  float Y(int32_t i) const { return y_(i); }  // BgPointY
+
+  // Fits the spline through the current points; false (and no fit) below three points.
+  bool Fit();
+  const platform::Spline& Curve() const { return spline_; }
+
+ private:
+  Array1<float, kMaxPoints> x_, y_;
+  int32_t count_ = 0;
+  platform::Spline spline_;
+};
+
+// Draws the points' line in black with the target's line width: the straight segment from the
+// first to the second point and, from three points on, the spline through all of them from the
+// first point in steps of 10 picture units to at most one step short of the last. Refits.
+void DrawBackgroundLine(platform::Canvas& target, BackgroundPoints& points);
+
+// --- the spline background ---
+
+inline constexpr const char* kBackgroundNotAvailable = "Background remove not available for current plot.";
+inline constexpr const char* kTooFewBackgroundPoints = "Set at least three background points!";
+
+// The source curve of a background subtraction under a tag: "YYS", "YYK", "Yint", "YYR",
+// "YYC"; nullptr for any other tag.
+Curve* BackgroundSource(std::string_view tag);
+
+// What the background subtraction did.
+enum class BackgroundStatus { Done, WrongTag, TooFewPoints, NoZoom };
+
+// The spline background of the points under the plot tag: refuses an unsuitable tag and fewer
+// than three points before anything is written, and so does a zoom transform that turns no
+// picture position into a data point (NoZoom: nothing zoomed yet). Otherwise YYB becomes 0 outside and the spline
+// (turned back into intensities) inside the points' range of data points, clamped to
+// ZoomFirst..Npts; YYC = source - YYB over 1..Npts, negative values kept; BackRemovedExists is
+// set. Nothing is drawn.
+BackgroundStatus BackgrndCal(std::string_view tag, BackgroundPoints& points, const ZoomTransform& t);
+
+}  // namespace kestrel
