@@ -1,0 +1,412 @@
+// The zoom window and the zoom-parameter dialog: defaults and the typed range, the Task menu,
+// background points set by clicks, peaks picked by clicks, the read-out, printing and the three
+// Finish paths back to the main plot.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+#include "platform/picturebox.h"
+#include "plot/apifont.h"
+#include "plot/dialogs/frmzoom.h"
+#include "plot/dialogs/frmzoompara.h"
+#include "plot/mainplot.h"
+#include "plot/peaklist.h"
+#include "plot/printplot.h"
+#include "processing/dialogs/register.h"
+#include "support/scripted_seams.h"
+#include "workspace/frmchart.h"
+#include "workspace/frmchart_fixture.h"
+#include "workspace/openers.h"
+#include "workspace/state.h"
+
+namespace kp = kestrel::platform;
+using kestrel::S;
+using kestrel::frmZoom;
+using kestrel::frmZoomPara;
+
+namespace {
+
+// A scan 20..59.98 degrees with two lines on a flat ground of 100 counts.
+void MakeScan() {
+  const int n = 2000;
+  S().Npts = n;
+  S().StepSize = 0.02f;
+  for (long i = 1; i <= n; ++i) {
+    const double x = 20.0 + 0.02 * double(i - 1);
+    S().XX(i) = static_cast<float>(x);
+    S().Yint(i) = static_cast<float>(100 + 5000 / (1 + std::pow((x - 31.7) / 0.1, 2)) +
+                                     2000 / (1 + std::pow((x - 45.4) / 0.1, 2)));
+    S().YYD(i) = static_cast<float>(std::sin(x));
+  }
+  S().YMax = 5100;
+}
+
+class ZoomWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kestrel::ResetState();
+    kestrel::CreatePlotFont();
+    kestrel::processing::RegisterProcessingDialogs();
+    kestrel::SetWindowMaker("frmZoom", [] { return static_cast<QWidget*>(new frmZoom()); });
+    kestrel::SetWindowMaker("frmZoomPara", [] { return static_cast<QWidget*>(new frmZoomPara()); });
+    chart_ = new kestrel::FrmChart();
+    chart_->resize(900, 640);
+    chart_->show();
+    QApplication::processEvents();
+    MakeScan();
+    S().PlotTag = "Yint";
+    kestrel::RedrawMainPlot();
+  }
+  void TearDown() override {
+    kestrel::testing::CloseAllWindows(chart_);
+    delete chart_.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kestrel::ResetState();
+  }
+
+  // The zoom-parameter dialog with a typed range, "Show" pressed.
+  frmZoomPara* TypeRange(const char* start, const char* stop, const char* low, const char* high) {
+    auto* para = qobject_cast<frmZoomPara*>(kestrel::ShowWindow("frmZoomPara"));
+    EXPECT_NE(para, nullptr);
+    para->TxtXstart->setText(QString::fromLatin1(start));
+    para->TxtXstop->setText(QString::fromLatin1(stop));
+    para->TxtIntMin->setText(QString::fromLatin1(low));
+    para->TxtIntMax->setText(QString::fromLatin1(high));
+    para->CmdFinish->click();
+    return para;
+  }
+  frmZoom* zoom() { return qobject_cast<frmZoom*>(kestrel::FindOpenWindow("frmZoom")); }
+  // A zoom window on 30..40 degrees, 0..1000 counts.
+  frmZoom* OpenZoom() {
+    TypeRange("30", "40", "0", "1000");
+    frmZoom* z = zoom();
+    EXPECT_NE(z, nullptr);
+    if (z) QApplication::processEvents();
+    return z;
+  }
+  // Picture position of a data point in the zoom of OpenZoom.
+  static double PicX(double x) { return (x - 30) * 1000; }
+  void Click(frmZoom* z, double X, double Y, int button = kp::vbLeftButton) {
+    emit z->ZoomPicture->MouseDown(button, 0, X, Y);
+  }
+
+  kestrel::testing::ScriptedSeams seams_;
+  QPointer<kestrel::FrmChart> chart_;
+};
+
+TEST_F(ZoomWindowTest, ZoomParameterDefaultsFollowThePlotTag) {
+  struct Case {
+    const char* tag;
+    const char *start, *stop, *low, *high;
+  };
+  const Case cases[] = {
+      {"Yint", " 20", " 59.98", " 0", " 5100"},
+      {"TS", " 20", " 59.98", " 0", " 5100"},
+      {"YYF", " 1", " 64", "-10000", " 10000"},
+  };
+  S().FFTLength = 64;
+  for (const Case& c : cases) {
+    S().PlotTag = c.tag;
+    frmZoomPara para;
+    EXPECT_EQ(para.windowTitle(), "Zoom Parameter");
+    EXPECT_EQ(para.TxtXstart->text().toStdString(), c.start) << c.tag;
+    EXPECT_EQ(para.TxtXstop->text().toStdString(), c.stop) << c.tag;
+    EXPECT_EQ(para.TxtIntMin->text().toStdString(), c.low) << c.tag;
+    EXPECT_EQ(para.TxtIntMax->text().toStdString(), c.high) << c.tag;
+  }
+}
+
+TEST_F(ZoomWindowTest, AClickIntoATextBoxEmptiesIt) {
+  auto* para = qobject_cast<frmZoomPara*>(kestrel::ShowWindow("frmZoomPara"));
+  ASSERT_NE(para, nullptr);
+  QTest::mouseClick(para->TxtIntMax, Qt::LeftButton);
+  EXPECT_TRUE(para->TxtIntMax->text().isEmpty());
+  EXPECT_FALSE(para->TxtXstart->text().isEmpty());
+}
+
+TEST_F(ZoomWindowTest, TheTypedRangeBecomesTheZoomOrIsRefusedWhenEmpty) {
+  struct Case {
+    const char* name;
+    const char* tag;
+    const char *start, *stop, *low, *high;
+    bool shown;
+    float first;  // XX(ZoomFirst), for a drawn zoom
+    float base;   // ZoomYBase
+  };
+  const Case cases[] = {
+      {"inside the pattern", "Yint", "30", "40", "0", "1000", true, 30.0f, 0},
+      {"start before the pattern", "Yint", "10", "25", "100", "900", true, 20.0f, 100},
+      {"derivative: typed minimum is the bottom edge", "YYD", "30", "40", "-0.5", "0.5", true, 30.0f, -0.5f},
+      {"start equals stop", "Yint", "30", "30", "0", "1000", false, 0, 0},
+      {"inverted x", "Yint", "40", "30", "0", "1000", false, 0, 0},
+      {"inverted y", "Yint", "30", "40", "1000", "0", false, 0, 0},
+      {"wholly beyond the pattern", "Yint", "70", "80", "0", "1000", false, 0, 0},
+      {"empty boxes", "Yint", "", "", "", "", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kestrel::testing::CloseAllWindows(chart_);
+    seams_.messages.clear();
+    S().PlotTag = c.tag;
+    S().DerivExists = std::string(c.tag) == "YYD";
+    S().SinglePlot = true;
+    kestrel::RedrawMainPlot();
+    S().ZoomX1 = S().ZoomX2 = 0;
+    TypeRange(c.start, c.stop, c.low, c.high);
+    frmZoom* z = zoom();
+    EXPECT_EQ(z != nullptr && z->isVisible(), c.shown);
+    if (!c.shown) {
+      EXPECT_EQ(seams_.prompts(), std::vector<std::string>{kestrel::kZoomRangeEmpty});
+      EXPECT_EQ(S().ZoomX1, 0);
+      EXPECT_EQ(S().ZoomX2, 0);
+      continue;
+    }
+    EXPECT_TRUE(seams_.prompts().empty());
+    EXPECT_NEAR(S().XX(S().ZoomFirst), c.first, 1e-4);
+    EXPECT_NEAR(S().ZoomYBase, c.base, 1e-4);
+  }
+}
+
+TEST_F(ZoomWindowTest, ATagWithoutAZoomShowsTheWindowWithoutDrawing) {
+  S().PlotTag = "XY";
+  TypeRange("30", "40", "0", "1000");
+  frmZoom* z = zoom();
+  ASSERT_NE(z, nullptr);
+  EXPECT_TRUE(z->isVisible());
+  const QImage& img = z->ZoomPicture->canvas().Image();
+  EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2), QColor(255, 255, 255));
+  EXPECT_EQ(S().ZoomXScale, 0);
+}
+
+TEST_F(ZoomWindowTest, OpeningWithAnInvalidPeakListEmptiesIt) {
+  for (bool valid : {false, true}) {
+    kestrel::testing::CloseAllWindows(chart_);
+    S().PeakCount = 0;
+    ASSERT_TRUE(kestrel::AddPeaks(33.0f, 500));
+    S().PeaksValid = valid;
+    frmZoom* z = OpenZoom();
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(S().PeakCount, valid ? 1 : 0) << "valid " << valid;
+    QWidget* wave = kestrel::FindOpenWindow("frmWaveL");
+    ASSERT_NE(wave, nullptr);
+    EXPECT_FALSE(wave->isVisible());
+  }
+}
+
+TEST_F(ZoomWindowTest, TheTaskMenuSwitchesTasksReadOutAndPrompt) {
+  struct Case {
+    int item;
+    bool pick, background, readOut;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {0, true, false, false, kestrel::kPromptPick},
+      {1, false, false, true, kestrel::kPromptPick},  // prompt unchanged
+      {2, false, true, false, kestrel::kPromptBackground},
+      {4, false, true, false, kestrel::kPromptBackground},  // fine plot changes nothing
+  };
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  kestrel::Printer().setOutputFormat(QPrinter::PdfFormat);
+  kestrel::testing::TempDir dir;
+  kestrel::Printer().setOutputFileName(QString::fromStdString(dir.file("fine.pdf")));
+  EXPECT_TRUE(z->lblxy->isEnabled());  // the read-out is on when the window is created
+  for (const Case& c : cases) {
+    z->mnuTask[static_cast<std::size_t>(c.item)]->trigger();
+    EXPECT_EQ(z->PickMode, c.pick) << c.item;
+    EXPECT_EQ(z->BackgroundMode, c.background) << c.item;
+    EXPECT_EQ(z->lblxy->isEnabled(), c.readOut) << c.item;
+    EXPECT_EQ(z->Label1->text().toStdString(), c.prompt) << c.item;
+  }
+  EXPECT_TRUE(seams_.prompts().empty());
+}
+
+TEST_F(ZoomWindowTest, PrintingReportsWhatThePrinterDid) {
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  kestrel::testing::TempDir dir;
+  kestrel::Printer().setOutputFormat(QPrinter::PdfFormat);
+  struct Case {
+    const char* name;
+    std::string file;
+    int item;
+    std::vector<std::string> prompts;
+  };
+  const Case cases[] = {
+      {"print", dir.file("zoom.pdf"), 3, {"Printer plot finished!"}},
+      {"print fails", dir.file("no/such/zoom.pdf"), 3, {"Error! bad file format or name?"}},
+      {"fine plot", dir.file("fine.pdf"), 4, {}},
+      {"fine plot fails", dir.file("no/such/fine.pdf"), 4, {"Error! bad file format or name?"}},
+  };
+  for (const Case& c : cases) {
+    seams_.messages.clear();
+    kestrel::Printer().setOutputFileName(QString::fromStdString(c.file));
+    z->mnuTask_Click(c.item);
+    EXPECT_EQ(seams_.prompts(), c.prompts) << c.name;
+  }
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(dir.file("zoom.pdf"))));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(dir.file("fine.pdf"))));
+}
+
+TEST_F(ZoomWindowTest, BackgroundClicksSetDropAndRedrawThePoints) {
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  const QImage plain = z->ZoomPicture->canvas().Image().copy();
+  Click(z, 1000, 2000);  // ignored: no task chosen
+  EXPECT_EQ(z->Points().Count(), 0);
+  z->mnuTask_Click(2);
+  Click(z, 1000, 2000);
+  Click(z, 3000, 2500);
+  Click(z, 3000, 2600);  // not right of the last point
+  Click(z, 6000, 2200);
+  ASSERT_EQ(z->Points().Count(), 3);
+  EXPECT_NE(z->ZoomPicture->canvas().Image(), plain);
+  Click(z, 0, 0, kp::vbRightButton);
+  EXPECT_EQ(z->Points().Count(), 2);
+  z->ZoomPicture->setFocus();
+  QTest::keyClick(z->ZoomPicture, Qt::Key_Delete);
+  QTest::keyClick(z->ZoomPicture, Qt::Key_Delete);
+  EXPECT_EQ(z->Points().Count(), 0);
+  QTest::keyClick(z->ZoomPicture, Qt::Key_Delete);  // nothing left: a beep
+  EXPECT_EQ(z->Points().Count(), 0);
+  // With every point dropped the picture is as it was: no residue of the line.
+  EXPECT_EQ(z->ZoomPicture->canvas().Image(), plain);
+}
+
+// Finish paths: background, pick and no task, with a recorded processing dialog.
+TEST_F(ZoomWindowTest, FinishPathsHandBackToTheMainPlot) {
+  enum Task { None, Background, Pick };
+  struct Case {
+    const char* name;
+    Task task;
+    const char* tag;
+    std::vector<std::string> prompts;
+    bool closes;
+    bool dialogShown;       // the recorded dialog shown again
+    bool dialogRecorded;    // DialogActive afterwards
+    const char* tagAfter;
+    bool waveShown;
+  };
+  const Case cases[] = {
+      {"no task", None, "Yint", {}, true, true, true, "Yint", false},
+      {"background", Background, "Yint", {}, true, true, true, "YYC", false},
+      {"background on the derivative", Background, "YYD", {kestrel::kBackgroundNotAvailable}, true, true, true, "YYD", false},
+      {"pick", Pick, "Yint", {}, true, false, false, "Yint", true},
+      {"pick on the derivative", Pick, "YYD", {kestrel::kPeakSearchNotAvailable}, true, false, false, "YYD", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kestrel::testing::CloseAllWindows(chart_);
+    seams_.messages.clear();
+    S().PlotTag = "Yint";
+    S().SinglePlot = false;
+    S().PeaksValid = false;
+    S().BackRemovedExists = false;
+    kestrel::RedrawMainPlot();
+    QWidget* dialog = kestrel::ShowWindow("frmBackgrnd");
+    S().ActiveDialog = dialog;
+    S().DialogActive = true;
+    frmZoom* z = OpenZoom();
+    ASSERT_NE(z, nullptr);
+    EXPECT_FALSE(dialog->isVisible()) << "the zoom hides the recorded dialog";
+    QPointer<frmZoom> guard(z);
+    if (c.task == Background) {
+      z->mnuTask_Click(2);
+      for (double x : {31.0, 35.0, 39.0}) Click(z, PicX(x), 1000);  // 100 counts
+    } else if (c.task == Pick) {
+      z->mnuTask_Click(0);
+      Click(z, PicX(31.7), 5000);
+    }
+    S().PlotTag = c.tag;  // the tag may change while the window is open
+    S().YYB(700) = -1;
+    z->cmdFinish->click();
+    QApplication::processEvents();
+    EXPECT_EQ(seams_.prompts(), c.prompts);
+    EXPECT_EQ(guard.isNull() || !guard->isVisible(), c.closes);
+    EXPECT_EQ(S().PlotTag, c.tagAfter);
+    EXPECT_EQ(S().DialogActive, c.dialogRecorded);
+    QWidget* still = kestrel::FindOpenWindow("frmBackgrnd");
+    EXPECT_EQ(still != nullptr && still->isVisible(), c.dialogShown);
+    QWidget* wave = kestrel::FindOpenWindow("frmWaveL");
+    EXPECT_EQ(wave != nullptr && wave->isVisible(), c.waveShown);
+    if (c.task == Background && std::string(c.tag) == "Yint") {
+      EXPECT_TRUE(S().BackRemovedExists);
+      EXPECT_TRUE(S().SinglePlot);
+      EXPECT_NEAR(S().YYB(700), 100, 1);  // 33.98 degrees, inside the points
+      EXPECT_NEAR(S().YYC(700), S().Yint(700) - S().YYB(700), 1e-3);
+      EXPECT_TRUE(chart_->MenuItem("mnuPlot", 3)->isEnabled());
+    } else {
+      EXPECT_EQ(S().YYB(700), -1) << "nothing written";
+      EXPECT_FALSE(S().BackRemovedExists);
+    }
+    if (c.task == Pick && std::string(c.tag) == "Yint") {
+      EXPECT_TRUE(S().PeaksValid);
+      EXPECT_EQ(S().PeakCount, 1);
+    }
+  }
+}
+
+TEST_F(ZoomWindowTest, BackgroundFinishWithTooFewPointsKeepsTheWindowAndItsPoints) {
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  z->mnuTask_Click(2);
+  Click(z, 1000, 1000);
+  Click(z, 4000, 1000);
+  z->CmdFinish_Click();
+  EXPECT_EQ(seams_.prompts(), std::vector<std::string>{kestrel::kTooFewBackgroundPoints});
+  EXPECT_TRUE(z->isVisible());
+  EXPECT_TRUE(z->BackgroundMode);
+  EXPECT_EQ(z->Points().Count(), 2);
+  EXPECT_EQ(S().PlotTag, "Yint");
+}
+
+TEST_F(ZoomWindowTest, PickClicksAddAndRemoveAndADoubleClickEndsTheTask) {
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  z->mnuTask_Click(0);
+  Click(z, PicX(31.7), 5000);
+  ASSERT_EQ(S().PeakCount, 1);
+  EXPECT_NEAR(S().PeakPos(1), 31.7, 1e-4);
+  EXPECT_NEAR(S().PeakHeight(1), 500, 1e-3);
+  QTest::qWait(QApplication::doubleClickInterval() + 50);  // two clicks, not a double click
+  Click(z, PicX(31.75), 4000);  // within four steps: removed
+  EXPECT_EQ(S().PeakCount, 0);
+  // A double click as the window system delivers it: press, release, press, double click.
+  // The first press adds; the second takes nothing back; then the read-out turns on.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  const QPoint at = z->ZoomPicture->canvas().ToDevice(PicX(35), 3000).toPoint();
+  QTest::mouseClick(z->ZoomPicture, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseClick(z->ZoomPicture, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(z->ZoomPicture, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(S().PeakCount, 1);
+  EXPECT_FALSE(z->PickMode);
+  EXPECT_TRUE(z->lblxy->isEnabled());
+}
+
+TEST_F(ZoomWindowTest, ReadOutShowsDataOrThePointIndexAfterTheFourierZoom) {
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  emit z->ZoomPicture->MouseMove(0, 0, 2500, 4000);
+  EXPECT_EQ(z->lblxy->text().toStdString(), "32.5    400");
+  // The Fourier output: 64 points over 10000 plot units, zoomed on 10..30.
+  auto& s = S();
+  s.FFTLength = 64;
+  s.FourierRe.redim(64);
+  s.FourierIm.redim(64);
+  for (long k = 1; k <= 64; ++k) s.FourierRe(k) = 100 * std::cos(0.3 * double(k));
+  s.FourierExists = true;
+  s.PlotTag = "YYF";
+  kestrel::RedrawMainPlot();
+  TypeRange("10.5", "30.5", "-100", "100");
+  ASSERT_TRUE(z->ByIndex());
+  emit z->ZoomPicture->MouseMove(0, 0, 5000, 5000);
+  EXPECT_EQ(z->lblxy->text().toStdString(), "20.    0.0000");
+}
+
+}  // namespace
