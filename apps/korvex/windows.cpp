@@ -8,6 +8,8 @@
 #include "lattice/dialogs/frmdhklr.h"
 #include "lattice/dialogs/frmgelvan.h"
 #include "lattice/dialogs/frmzerk.h"
+#include "plot/dialogs/frmzoom.h"
+#include "plot/dialogs/frmzoompara.h"
 #include "processing/dialogs/frmaberration.h"
 #include "processing/dialogs/frmbackgrnd.h"
 #include "processing/dialogs/frmbinom.h"
@@ -69,6 +71,9 @@ const WindowRow kWindows[] = {
     {"frmPeak3", Maker<processing::frmPeak3>},
     {"frmPeak4", Maker<processing::frmPeak4>},
     {"frmWaveL", Maker<processing::frmWaveL>},
+    // The zoom window (a drag on the main plot, View > Zoom Plot, the Manual entries' prompts)
+    {"frmZoom", Maker<frmZoom>},
+    {"frmZoomPara", Maker<frmZoomPara>},
     // Indexing menu
     {"frmDhklr", Maker<lattice::frmDhklr>},
     {"frmTreor", Maker<indexing::frmTreor>},

@@ -7,6 +7,7 @@
 
 #include "platform/vbtext.h"
 #include "plot/peaklist.h"
+#include "store/plottags.h"
 
 namespace kestrel {
 
@@ -127,18 +128,8 @@ void DrawBackgroundLine(platform::Canvas& target, BackgroundPoints& points) {
 
 // --- the spline background ---
 
-Curve* BackgroundSource(std::string_view tag) {
-  State& s = S();
-  if (tag == "YYS") return &s.YYS;
-  if (tag == "YYK") return &s.YYK;
-  if (tag == "Yint") return &s.Yint;
-  if (tag == "YYR") return &s.YYR;
-  if (tag == "YYC") return &s.YYC;
-  return nullptr;
-}
-
 BackgroundStatus BackgrndCal(std::string_view tag, BackgroundPoints& points, const ZoomTransform& t) {
-  Curve* source = BackgroundSource(tag);
+  Curve* source = IntensityCurve(tag);
   if (!source) return BackgroundStatus::WrongTag;
   if (points.Count() < 3) return BackgroundStatus::TooFewPoints;
   State& s = S();

@@ -12,7 +12,7 @@
 #include "platform/array1.h"
 #include "platform/canvas.h"
 #include "platform/spline.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel {
 
@@ -87,14 +87,11 @@ void DrawBackgroundLine(platform::Canvas& target, BackgroundPoints& points);
 inline constexpr const char* kBackgroundNotAvailable = "Background remove not available for current plot.";
 inline constexpr const char* kTooFewBackgroundPoints = "Set at least three background points!";
 
-// The source curve of a background subtraction under a tag: "YYS", "YYK", "Yint", "YYR",
-// "YYC"; nullptr for any other tag.
-Curve* BackgroundSource(std::string_view tag);
-
 // What the background subtraction did.
 enum class BackgroundStatus { Done, WrongTag, TooFewPoints, NoZoom };
 
-// The spline background of the points under the plot tag: refuses an unsuitable tag and fewer
+// The spline background of the points under the plot tag: refuses a tag that shows no count
+// curve alone (the source is IntensityCurve of the tag) and fewer
 // than three points before anything is written, and so does a zoom transform that turns no
 // picture position into a data point (NoZoom: nothing zoomed yet). Otherwise YYB becomes 0 outside and the spline
 // (turned back into intensities) inside the points' range of data points, clamped to

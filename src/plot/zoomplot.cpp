@@ -11,6 +11,7 @@
 #include "plot/apifont.h"
 #include "plot/plotlayout.h"
 #include "plot/xrdplot.h"
+#include "store/plottags.h"
 
 namespace kestrel {
 
@@ -275,20 +276,13 @@ ZoomChoice ChooseZoom(std::string_view tag, bool singlePlot, bool derivExists, b
     return c;
   }
   if (singlePlot) {
-    Curve* curve = nullptr;
-    if (tag == "YYS") curve = &s.YYS;
-    else if (tag == "YYR") curve = &s.YYR;
-    else if (tag == "YYC") curve = &s.YYC;
-    else if (tag == "YYK") curve = &s.YYK;
-    else if (tag == "YYD") curve = &s.YYD;
-    if (curve) {
+    if (Curve* curve = SingleCurve(tag)) {
       c.kind = ZoomKind::Single;
       c.first = curve;
     }
     return c;
   }
-  if (tag.size() == 2 && tag[0] != tag[1] && std::string_view("TSRCKA").find(tag[0]) != std::string_view::npos &&
-      std::string_view("TSRCKABD").find(tag[1]) != std::string_view::npos) {
+  if (IsOverlayTag(tag)) {
     c.kind = ZoomKind::Pair;
     c.first = CurveByLetter(tag[0]);
     c.second = CurveByLetter(tag[1]);

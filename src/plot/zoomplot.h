@@ -9,7 +9,7 @@
 
 #include "platform/array1.h"
 #include "platform/canvas.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kestrel {
 
@@ -57,8 +57,8 @@ bool FFTZoomPlot(platform::Canvas& target, const DynArray1<double>& re, const Dy
 // - "YYF" with FourierExists: the Fourier output;
 // - "YYD" with DerivExists: the derivative alone;
 // - one curve on show (SinglePlot): "Yint", "YYS", "YYR", "YYC", "YYK", "YYD" alone;
-// - an overlay on show: a pair of curve letters, the first in T S R C K A, the second in
-//   T S R C K A B D and different (background overlays included), as two curves; "Yint" alone.
+// - an overlay on show: every overlay tag of the plot-tag table (background overlays
+//   included) as two curves; "Yint" alone.
 // Anything else: Nothing.
 struct ZoomChoice {
   ZoomKind kind = ZoomKind::Nothing;

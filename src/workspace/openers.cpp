@@ -2,8 +2,6 @@
 #include "workspace/openers.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <map>
 
 #include "workspace/dataform.h"
@@ -50,24 +48,13 @@ constexpr Caption kCaptions[] = {
     {"frmZERK", "ZERK"},
 };
 
-// A stand-in window: the caption of the window it stands for and an empty body. The zoom
-// window's stand-in carries its prompt label, which the main window's menus set.
+// A stand-in window: the caption of the window it stands for and an empty body.
 QWidget* MakePlaceholder(const std::string& name) {
   auto* w = new QWidget(nullptr, Qt::Window);
   w->setObjectName(QString::fromLatin1(name.c_str()));
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setWindowTitle(QString::fromLatin1(PlaceholderCaption(name).c_str()));
-  if (name == "frmZoom") {
-    w->resize(10410 / 15, 6675 / 15);
-    auto* layout = new QVBoxLayout(w);
-    auto* label = new QLabel(QStringLiteral("Select from Task menu please! "), w);
-    label->setObjectName(QStringLiteral("Label1"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    layout->addWidget(label, 0, Qt::AlignTop | Qt::AlignHCenter);
-  } else {
-    w->resize(360, 240);
-  }
+  w->resize(360, 240);
   return w;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/vbtext.h"
 #include "plot/apifont.h"
 #include "plot/printplot.h"
+#include "plot/readout.h"
 #include "workspace/filenames.h"
 #include "workspace/frmchart.h"
 #include "workspace/mainpicture.h"
@@ -57,16 +58,6 @@ QPoint PixelOf(const platform::Canvas& c, double x, double y) {
 double UnitsPerPixelX(const platform::Canvas& c) {
   const int w = c.DeviceWidth();
   return w > 0 ? std::fabs(c.ScaleWidth()) / w : 0;
-}
-
-// Caption of the read-out for the data point (x, y).
-std::string ReadOutCaption(double x, double y) {
-  std::string yText;
-  if (y < 10) yText = platform::FormatMask(y, "#0.0000");
-  else if (y > 999999) yText = platform::FormatMask(y, "########");
-  else yText = platform::FormatMask(y, "#####0");
-  const std::string xText = platform::FormatMask(x, x > 999 ? "####0" : "###.##");
-  return xText + "    " + yText;
 }
 
 // Runs Text1_GotFocus when the box gets the focus from a click or from the program, not when
@@ -226,7 +217,7 @@ void Picture1_MouseUp(FrmChart& form, int /*button*/, int /*shift*/, double X, d
   if (s.ZoomY2 < s.ZoomY1) std::swap(s.ZoomY1, s.ZoomY2);
   if (W().DialogActive && W().ActiveDialog) W().ActiveDialog->hide();
   // The zoom window draws the rectangle (ZoomX1, ZoomY1)-(ZoomX2, ZoomY2) by the plot tag.
-  ShowWindow("frmZoom");
+  if (QWidget* zoom = ShowWindow("frmZoom")) QMetaObject::invokeMethod(zoom, "DrawZoom");
 }
 
 void Picture1_DblClick(FrmChart& form) {

@@ -11,7 +11,7 @@
 #include "plot/peaklist.h"
 #include "plot/zoomedit.h"
 #include "support/scripted_seams.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kp = kestrel::platform;
 using kestrel::BackgroundPoints;

@@ -13,7 +13,7 @@
 #include "plot/apifont.h"
 #include "plot/zoomplot.h"
 #include "support/scripted_seams.h"
-#include "workspace/state.h"
+#include "store/state.h"
 
 namespace kp = kestrel::platform;
 using kestrel::S;
@@ -103,7 +103,7 @@ TEST_F(ZoomPlotTest, TheTagAndTheFlagsChooseOneZoomForEveryCaller) {
       {"RB", false, false, false, ZoomKind::Pair, &s.YYR, &s.YYB},
       {"KB", false, false, false, ZoomKind::Pair, &s.YYK, &s.YYB},
       {"AB", false, false, false, ZoomKind::Pair, &s.YYA, &s.YYB},
-      {"TD", false, true, false, ZoomKind::Pair, &s.Yint, &s.YYD},
+      {"TD", false, true, false, ZoomKind::Nothing, nullptr, nullptr},  // no overlay
       {"TS", true, false, false, ZoomKind::Nothing, nullptr, nullptr},
       {"TT", false, false, false, ZoomKind::Nothing, nullptr, nullptr},
       {"BT", false, false, false, ZoomKind::Nothing, nullptr, nullptr},

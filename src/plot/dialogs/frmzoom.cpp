@@ -17,14 +17,17 @@
 #include "platform/picturebox.h"
 #include "platform/seams.h"
 #include "plot/frmh.h"
-#include "plot/mainplot.h"
+#include "platform/canvas_printer.h"
 #include "plot/printplot.h"
 #include "plot/readout.h"
 #include "plot/xrdplot.h"
 #include "workspace/frmchart.h"
 #include "workspace/openers.h"
 #include "workspace/plotarea.h"  // kPlotFileError
-#include "workspace/state.h"
+#include "store/plottags.h"
+#include "store/state.h"
+#include "workspace/mainpicture.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel {
 
@@ -184,7 +187,8 @@ void frmZoom::mnuTask_Click(int index) {
 }
 
 void frmZoom::PrintZoomPlot() {
-  if (PrintPlot(ZoomPicture->canvas().Image())) {
+  platform::PrinterCanvas page(platform::Printer());
+  if (PrintPlot(ZoomPicture->canvas().Image(), page)) {
     platform::MsgBox("Printer plot finished!");
   } else {
     platform::MsgBox(kPlotFileError);
@@ -203,8 +207,9 @@ void frmZoom::FinePlot() {
     ZoomByTag(hidden, S().PlotTag, StoredZoomRect());
     const QImage picture = hidden.Image();
     try {
-      SetPrintQuality(Printer(), vbPRPQHigh);
-      printed = PrintPlot(picture, Printer());
+      platform::PrinterCanvas page(platform::Printer());
+      page.SetPrintQuality(vbPRPQHigh);
+      printed = PrintPlot(picture, page);
     } catch (const std::exception&) {
       printed = false;
     }
@@ -323,7 +328,7 @@ bool frmZoom::FinishBackground() {
 
 void frmZoom::peakplot() {
   State& s = S();
-  Curve* curve = BackgroundSource(s.PlotTag);
+  Curve* curve = IntensityCurve(s.PlotTag);
   if (!curve) {
     platform::MsgBox(kPeakSearchNotAvailable);
     return;
@@ -336,7 +341,7 @@ void frmZoom::peakplot() {
 }
 
 void frmZoom::CmdFinish_Click() {
-  State& s = S();
+  WindowState& s = W();
   if (BackgroundMode) {
     if (!FinishBackground()) return;
     if (s.DialogActive && s.ActiveDialog) s.ActiveDialog->show();

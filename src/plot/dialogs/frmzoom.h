@@ -60,6 +60,12 @@ class frmZoom : public QWidget {
   // plot and the zoom-parameter dialog call this after showing the window).
   ZoomOutcome ShowZoom();
 
+ public slots:
+  // ShowZoom for a caller that knows the window by its name only (the main plot's drag).
+  void DrawZoom() { ShowZoom(); }
+
+ public:
+
   void mnuTask_Click(int index);
   void CmdFinish_Click();
   void ZoomPicture_MouseDown(int button, int shift, double X, double Y);

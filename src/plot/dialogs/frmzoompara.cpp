@@ -14,7 +14,8 @@
 #include "plot/dialogs/frmzoom.h"
 #include "plot/zoomplot.h"
 #include "workspace/openers.h"
-#include "workspace/state.h"
+#include "store/state.h"
+#include "workspace/windowstate.h"
 
 namespace kestrel {
 
@@ -145,7 +146,7 @@ void frmZoomPara::CmdFinish_Click() {
   s.ZoomY1 = r.Y1;
   s.ZoomX2 = r.X2;
   s.ZoomY2 = r.Y2;
-  if (s.DialogActive && s.ActiveDialog) s.ActiveDialog->hide();
+  if (W().DialogActive && W().ActiveDialog) W().ActiveDialog->hide();
   if (auto* zoom = qobject_cast<frmZoom*>(ShowWindow("frmZoom"))) zoom->ShowZoom();
 }
 

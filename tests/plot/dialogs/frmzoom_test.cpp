@@ -15,15 +15,17 @@
 #include "plot/apifont.h"
 #include "plot/dialogs/frmzoom.h"
 #include "plot/dialogs/frmzoompara.h"
-#include "plot/mainplot.h"
+#include "korvex/windows.h"
+#include "platform/canvas_printer.h"
 #include "plot/peaklist.h"
 #include "plot/printplot.h"
-#include "processing/dialogs/register.h"
 #include "support/scripted_seams.h"
 #include "workspace/frmchart.h"
 #include "workspace/frmchart_fixture.h"
 #include "workspace/openers.h"
-#include "workspace/state.h"
+#include "store/state.h"
+#include "workspace/mainpicture.h"
+#include "workspace/windowstate.h"
 
 namespace kp = kestrel::platform;
 using kestrel::S;
@@ -51,10 +53,9 @@ class ZoomWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kestrel::ResetState();
+    kestrel::ResetWindowState();
     kestrel::CreatePlotFont();
-    kestrel::processing::RegisterProcessingDialogs();
-    kestrel::SetWindowMaker("frmZoom", [] { return static_cast<QWidget*>(new frmZoom()); });
-    kestrel::SetWindowMaker("frmZoomPara", [] { return static_cast<QWidget*>(new frmZoomPara()); });
+    kestrel::RegisterWindows();
     chart_ = new kestrel::FrmChart();
     chart_->resize(900, 640);
     chart_->show();
@@ -68,6 +69,7 @@ class ZoomWindowTest : public ::testing::Test {
     delete chart_.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     kestrel::ResetState();
+    kestrel::ResetWindowState();
   }
 
   // The zoom-parameter dialog with a typed range, "Show" pressed.
@@ -213,9 +215,9 @@ TEST_F(ZoomWindowTest, TheTaskMenuSwitchesTasksReadOutAndPrompt) {
   };
   frmZoom* z = OpenZoom();
   ASSERT_NE(z, nullptr);
-  kestrel::Printer().setOutputFormat(QPrinter::PdfFormat);
+  kp::Printer().setOutputFormat(QPrinter::PdfFormat);
   kestrel::testing::TempDir dir;
-  kestrel::Printer().setOutputFileName(QString::fromStdString(dir.file("fine.pdf")));
+  kp::Printer().setOutputFileName(QString::fromStdString(dir.file("fine.pdf")));
   EXPECT_TRUE(z->lblxy->isEnabled());  // the read-out is on when the window is created
   for (const Case& c : cases) {
     z->mnuTask[static_cast<std::size_t>(c.item)]->trigger();
@@ -231,7 +233,7 @@ TEST_F(ZoomWindowTest, PrintingReportsWhatThePrinterDid) {
   frmZoom* z = OpenZoom();
   ASSERT_NE(z, nullptr);
   kestrel::testing::TempDir dir;
-  kestrel::Printer().setOutputFormat(QPrinter::PdfFormat);
+  kp::Printer().setOutputFormat(QPrinter::PdfFormat);
   struct Case {
     const char* name;
     std::string file;
@@ -246,7 +248,7 @@ TEST_F(ZoomWindowTest, PrintingReportsWhatThePrinterDid) {
   };
   for (const Case& c : cases) {
     seams_.messages.clear();
-    kestrel::Printer().setOutputFileName(QString::fromStdString(c.file));
+    kp::Printer().setOutputFileName(QString::fromStdString(c.file));
     z->mnuTask_Click(c.item);
     EXPECT_EQ(seams_.prompts(), c.prompts) << c.name;
   }
@@ -310,8 +312,8 @@ TEST_F(ZoomWindowTest, FinishPathsHandBackToTheMainPlot) {
     S().BackRemovedExists = false;
     kestrel::RedrawMainPlot();
     QWidget* dialog = kestrel::ShowWindow("frmBackgrnd");
-    S().ActiveDialog = dialog;
-    S().DialogActive = true;
+    kestrel::W().ActiveDialog = dialog;
+    kestrel::W().DialogActive = true;
     frmZoom* z = OpenZoom();
     ASSERT_NE(z, nullptr);
     EXPECT_FALSE(dialog->isVisible()) << "the zoom hides the recorded dialog";
@@ -330,7 +332,7 @@ TEST_F(ZoomWindowTest, FinishPathsHandBackToTheMainPlot) {
     EXPECT_EQ(seams_.prompts(), c.prompts);
     EXPECT_EQ(guard.isNull() || !guard->isVisible(), c.closes);
     EXPECT_EQ(S().PlotTag, c.tagAfter);
-    EXPECT_EQ(S().DialogActive, c.dialogRecorded);
+    EXPECT_EQ(kestrel::W().DialogActive, c.dialogRecorded);
     QWidget* still = kestrel::FindOpenWindow("frmBackgrnd");
     EXPECT_EQ(still != nullptr && still->isVisible(), c.dialogShown);
     QWidget* wave = kestrel::FindOpenWindow("frmWaveL");
@@ -407,6 +409,33 @@ TEST_F(ZoomWindowTest, ReadOutShowsDataOrThePointIndexAfterTheFourierZoom) {
   ASSERT_TRUE(z->ByIndex());
   emit z->ZoomPicture->MouseMove(0, 0, 5000, 5000);
   EXPECT_EQ(z->lblxy->text().toStdString(), "20.    0.0000");
+}
+
+// A rectangle dragged on the main plot opens the zoom window on that range.
+TEST_F(ZoomWindowTest, ADragOnTheMainPlotOpensTheZoomOnTheDraggedRange) {
+  auto* box = qobject_cast<kp::PictureBox*>(chart_->Picture1());
+  ASSERT_NE(box, nullptr);
+  const float x1 = static_cast<float>(31 * S().PlotXScale - S().PlotXOffset);
+  const float x2 = static_cast<float>(35 * S().PlotXScale - S().PlotXOffset);
+  const float y1 = 200 * S().PlotYScale, y2 = 3000 * S().PlotYScale;
+  chart_->ToolButton(3)->trigger();  // the zoom tool
+  ASSERT_TRUE(chart_->ZoomMode);
+  emit box->MouseDown(kp::vbLeftButton, 0, x2, y1);
+  emit box->MouseMove(kp::vbLeftButton, 0, x1, y2);
+  emit box->MouseUp(kp::vbLeftButton, 0, x1, y2);
+  QApplication::processEvents();
+  frmZoom* z = zoom();
+  ASSERT_NE(z, nullptr);
+  EXPECT_TRUE(z->isVisible());
+  EXPECT_NEAR(S().XX(S().ZoomFirst), 31, 0.011);
+  EXPECT_NEAR(S().ZoomXScale, 10000.0 / 4, 1);
+  EXPECT_NEAR(S().ZoomYBase, 200, 0.5);
+  const QImage& img = z->ZoomPicture->canvas().Image();
+  EXPECT_NE(img.pixelColor(img.width() / 2, img.height() / 2), QColor(0, 0, 0, 0));
+  int red = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) red += img.pixelColor(x, y) == QColor(255, 0, 0);
+  EXPECT_GT(red, 100) << "the curve is drawn";
 }
 
 }  // namespace
