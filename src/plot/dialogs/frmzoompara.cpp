@@ -40,8 +40,10 @@ frmZoomPara::frmZoomPara() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint |
   setObjectName(QStringLiteral("frmZoomPara"));
   setWindowTitle(QStringLiteral("Zoom Parameter"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setStyleSheet(QStringLiteral("frmZoomPara { background-color: rgb(192, 224, 255); }"));
-  setAttribute(Qt::WA_StyledBackground);
+  setAutoFillBackground(true);
+  QPalette ground = palette();
+  ground.setColor(QPalette::Window, QColor(192, 224, 255));  // light blue
+  setPalette(ground);
 
   auto label = [this](const char* name, const char* caption) {
     auto* l = new QLabel(QString::fromLatin1(caption), this);
