@@ -496,8 +496,9 @@ TEST(FiguresOfMerit, M20AndF20ByTheFormulasAndAgainstThePublishedDefinitions) {
   EXPECT_EQ(r.M20Z, partM);
   EXPECT_NEAR(r.ranges[0].F, partF, 1e-9);
   EXPECT_EQ(r.NOIND, 0);
-  EXPECT_TRUE(HasLine(m.full.text(), "  M( 20)= " + std::to_string(partM) + "  AV.EPS= " + Mask(eps, "#0.0000000")) ||
-              HasLine(m.full.text(), "  M(20)= " + std::to_string(partM) + "  AV.EPS= " + Mask(eps, "#0.0000000")));
+  EXPECT_TRUE(HasLine(m.full.text(), "  M(20)= " + std::to_string(partM) + "  AV.EPS= " + Mask(eps, "#0.0000000")));
+  EXPECT_TRUE(HasLine(m.full.text(), "  F20 = " + Mask(partF, "###0.") + " (" + Mask(dtt, "0.000000") + "," +
+                                         std::to_string(n20) + ")"));
 
   // de Wolff (1968): M20 = Q20 / (2 <eps> N20) with N20 the number of distinct calculated
   // lines; Smith and Snyder (1979): F20 = 20 / (<|d2theta|> N_poss). Both are real numbers.
@@ -567,8 +568,8 @@ TEST(FiguresOfMerit, WalkPairsEachLineOnceAndPlacesTheColumns) {
   EXPECT_EQ(r.NOIND, 2);  // 0.05 and 0.07 up to the last line
   // Each row once in each report; the condensed report has its own closing lines.
   EXPECT_EQ(Lines(m.condensed.text())[1], lines[1]);
-  EXPECT_TRUE(HasLine(m.condensed.text(), "    2  LINES ARE UNINDEXED. ") ||
-              HasLine(m.condensed.text(), "2  LINES ARE UNINDEXED. "));
+  EXPECT_TRUE(HasLine(m.condensed.text(), "2  LINES ARE UNINDEXED. "));
+  EXPECT_TRUE(HasLine(m.full.text(), "    2  LINES ARE UNINDEXED. "));  // from column 5
   EXPECT_EQ(r.IPRINTB, 0);
 }
 
@@ -801,6 +802,32 @@ TEST(RefinementDriver, DamagedJobsEndWithoutNonNumbers) {
     for (const std::string* text : {&t.out.text(), &t.cds.text()}) {
       EXPECT_EQ(text->find("nan"), std::string::npos) << c.name;
       EXPECT_EQ(text->find("inf"), std::string::npos) << c.name;
+    }
+  }
+}
+
+TEST(RefinementDriver, VerdictAdviceBySystem) {
+  struct Case {
+    const char* name;
+    int system;
+    QuadraticForm q;
+    bool reduction;
+    const char* ks;  // nullptr: no KS advice
+    int latticeClass;
+  };
+  const Case cases[] = {
+      {"orthorhombic: neither", 3, {0.02, 0.03, 0.045}, false, nullptr, 3},
+      {"monoclinic: reduction", 5, FormOfCell(5.1, 6.2, 7.3, 90, 104, 90), true, nullptr, 2},
+      {"tetragonal: KS and THS", 2, {0.021, 0.013}, false, " SET KS=0 AND THS=0 TO CHECK THE SOLUTION.... ", 4},
+  };
+  for (const auto& c : cases) {
+    Refined r(JobOfForm(c.q, c.system, 25), c.system, c.q);
+    ASSERT_EQ(r.cells.size(), 1u) << c.name;
+    EXPECT_EQ(r.cells[0].crystalClass, c.latticeClass) << c.name;
+    for (const std::string* text : {&r.t.out.text(), &r.t.cds.text()}) {
+      EXPECT_EQ(text->find("REDUCED-CELL") != std::string::npos, c.reduction) << c.name;
+      EXPECT_EQ(text->find(" SET KS=0") != std::string::npos, c.ks != nullptr) << c.name;
+      if (c.ks) EXPECT_TRUE(HasLine(*text, c.ks)) << c.name;
     }
   }
 }
