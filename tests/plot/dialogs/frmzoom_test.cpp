@@ -13,6 +13,7 @@
 
 #include "platform/picturebox.h"
 #include "plot/apifont.h"
+#include "plot/frmh.h"
 #include "plot/dialogs/frmzoom.h"
 #include "plot/dialogs/frmzoompara.h"
 #include "korvex/windows.h"
@@ -254,6 +255,48 @@ TEST_F(ZoomWindowTest, PrintingReportsWhatThePrinterDid) {
   }
   EXPECT_TRUE(QFile::exists(QString::fromStdString(dir.file("zoom.pdf"))));
   EXPECT_TRUE(QFile::exists(QString::fromStdString(dir.file("fine.pdf"))));
+}
+
+// The fine plot draws the zoom anew on the hidden canvas, 38362 x 27899 twips in print styling:
+// a background overlay too, as two curves.
+TEST_F(ZoomWindowTest, FinePlotDrawsTheZoomOnTheLargeHiddenCanvas) {
+  for (int i = 1; i <= S().Npts; ++i) S().YYB(i) = 150;
+  S().PlotTag = "TB";
+  S().SinglePlot = false;
+  kestrel::RedrawMainPlot();
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  kestrel::testing::TempDir dir;
+  kp::Printer().setOutputFormat(QPrinter::PdfFormat);
+  kp::Printer().setOutputFileName(QString::fromStdString(dir.file("fine.pdf")));
+  z->mnuTask_Click(4);
+  EXPECT_TRUE(seams_.prompts().empty());
+  const kp::RasterCanvas& hidden = kestrel::HiddenPic();
+  EXPECT_EQ(hidden.DeviceWidth(), 2557);   // 38362 twips at 15 a pixel
+  EXPECT_EQ(hidden.DeviceHeight(), 1860);  // 27899 twips
+  const QImage& img = hidden.Image();
+  int red = 0, blue = 0;
+  for (int y = 0; y < img.height(); y += 1)
+    for (int x = 0; x < img.width(); x += 1) {
+      const QColor c = img.pixelColor(x, y);
+      red += c == QColor(255, 0, 0);
+      blue += c == QColor(0, 0, 255);
+    }
+  EXPECT_GT(red, 500) << "the raw curve";
+  EXPECT_GT(blue, 100) << "the dotted background";
+}
+
+// The read-out label sits right of the mouse, and left of it near the right edge of the box.
+TEST_F(ZoomWindowTest, ReadOutLabelStaysInsideTheBox) {
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  const kp::Canvas& c = z->ZoomPicture->canvas();
+  for (double X : {3000.0, 9500.0}) {
+    emit z->ZoomPicture->MouseMove(0, 0, X, 4000);
+    const int mouse = static_cast<int>(c.ToDevice(X, 4000).x());
+    if (X > 9200) EXPECT_LT(z->lblxy->geometry().right(), mouse) << X;
+    else EXPECT_GT(z->lblxy->x(), mouse) << X;
+  }
 }
 
 TEST_F(ZoomWindowTest, BackgroundClicksSetDropAndRedrawThePoints) {
