@@ -13,6 +13,7 @@
 
 #include "indexing/jobstate.h"
 #include "indexing/monoclinic.h"
+#include "indexing/triclinic.h"
 #include "indexing/report.h"
 #include "platform/textio.h"
 
@@ -155,6 +156,8 @@ class Treor90 {
   void LAGRM(int KNUM, double U);
   // TWODIM: the monoclinic dominant zone test.
   void TWODIM();
+  // Short: the triclinic dominant zone test.
+  void Short();
 
   // Guard against cards whose index limits would keep a test running for hours: a test stops
   // after this many trials with a report line. Realistic cards stay far below it.
@@ -188,6 +191,11 @@ class Treor90 {
   void generalTest();
   bool quadruple();  // false when the trial budget ran out
   void triclinicStage();
+  void triclinicBanner();
+  void generalTriclinic(bool newAssignment);
+  // Judges a triclinic trial form and stores it: 1 stored, 0 rejected, -1 the trial budget is
+  // used up; NL the indexed test lines.
+  int judgeTriclinic(const QuadraticForm& q, bool zoneTest, int& NL);
   void banner(const std::string& fullLine, const std::string& shortLine);
   void commonExit();
   bool densityWindowPasses(double P) const;
@@ -199,6 +207,7 @@ class Treor90 {
   platform::TextReader in_{std::string()};
   OrtSolver ort_;
   MocSolver moc_;
+  TriclinicTrial tric_;
 };
 
 // Report names: the input path with its own extension replaced by "OUT" and "CDS" (a name

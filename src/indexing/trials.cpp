@@ -627,12 +627,4 @@ void Treor90::orthorhombicTest() {
   }
 }
 
-void Treor90::triclinicStage() {
-  // The triclinic trials are not built yet: the stage stores no cell.
-  s.CandidateCount = 0;
-  s.TriclinicHit = 0;
-  s.TriclinicMode = 3;
-  s.CrystalSystem = 6;
-}
-
 }  // namespace kestrel::indexing
