@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/vbtext.h"  // FormatMask
+#include "indexing/report.h"  // Mask
 
 namespace kestrel::indexing {
 
@@ -236,20 +236,15 @@ ConventionalResult ConventionalCell(const MetricTensor& reduced, int ITYPE, doub
 
 namespace {
 
-// A number through a mask; a value that is not finite is written as "*".
-std::string Fm(double v, std::string_view mask) {
-  return std::isfinite(v) ? platform::FormatMask(v, mask) : "*";
-}
-
 std::string EdgeLine(const CellConstants& k, std::string_view lead, std::string_view gap) {
   const std::string g(gap);
-  return std::string(lead) + "  " + Fm(k.a, "##0.00000") + g + " B= " + g +
-         Fm(k.b, "##0.00000") + "  " + " C=" + "  " + Fm(k.c, "##0.00000");
+  return std::string(lead) + "  " + Mask(k.a, "##0.00000") + g + " B= " + g +
+         Mask(k.b, "##0.00000") + "  " + " C=" + "  " + Mask(k.c, "##0.00000");
 }
 
 std::string AngleLine(const CellConstants& k, std::string_view lead, std::string_view mask) {
-  return std::string(lead) + "  " + Fm(k.alpha, mask) + "  " + " BETA= " + "  " +
-         Fm(k.beta, mask) + "  " + " GAMMA=" + "  " + Fm(k.gamma, mask);
+  return std::string(lead) + "  " + Mask(k.alpha, mask) + "  " + " BETA= " + "  " +
+         Mask(k.beta, mask) + "  " + " GAMMA=" + "  " + Mask(k.gamma, mask);
 }
 
 }  // namespace
@@ -273,12 +268,12 @@ ReductionResult REDUCT(double APR, double BPR, double CPR, double ALFA, double B
   const CellConstants input{APR, BPR, CPR, ALFA, BETA, GAMMA};
   both(EdgeLine(input, " A=", "  "));
   both(AngleLine(input, " ALFA=", "##0.000"));
-  both("  TOLERANCE=  " + Fm(TOL, "0.0000"));
+  both("  TOLERANCE=  " + Mask(TOL, "0.0000"));
 
   r.input = TensorOfCell(APR, BPR, CPR, ALFA, BETA, GAMMA);
   TRANS(r.input);
   r.inputVolume = VOLSUB(r.input);
-  both("      VOLUME OF INPUT CELL=  " + Fm(r.inputVolume, "#######.00"));
+  both("      VOLUME OF INPUT CELL=  " + Mask(r.inputVolume, "#######.00"));
 
   // A cell without volume has no reduced cell: it is not searched, and stands ordered.
   r.degenerate = IsDegenerate(r.input);
@@ -304,7 +299,7 @@ ReductionResult REDUCT(double APR, double BPR, double CPR, double ALFA, double B
   both(EdgeLine(r.reducedCell, " A=", "  "));
   both(AngleLine(r.reducedCell, " ALFA=", "##0.0000"));
   r.reducedVolume = VOLSUB(r.reduced);
-  both("      VOLUME OF THE REDUCED CELL=  " + Fm(r.reducedVolume, "######0.00") + "   A3");
+  both("      VOLUME OF THE REDUCED CELL=  " + Mask(r.reducedVolume, "######0.00") + "   A3");
 
   // Form and conventional cell only for a tensor that describes a cell.
   if (r.degenerate || IsDegenerate(r.reduced)) {
@@ -314,7 +309,7 @@ ReductionResult REDUCT(double APR, double BPR, double CPR, double ALFA, double B
   }
   r.conventional = ConventionalCell(r.reduced, r.ITYPE, TOL);
   r.conventionalWritten = true;
-  both("      REDUCED FORM NUMBER =  " + Fm(r.conventional.form.NVTYP, "##0") +
+  both("      REDUCED FORM NUMBER =  " + Mask(r.conventional.form.NVTYP, "##0") +
        "   INT.TAB.1,SECT. 5.1");
   both("       *** CONVENTIONAL CELL  (METRIC SYMMETRY) *** ");
   both(std::string(LatticeSystemText(r.conventional.form.LATT)) + "  " +
@@ -324,7 +319,7 @@ ReductionResult REDUCT(double APR, double BPR, double CPR, double ALFA, double B
   r.condensed.push_back(AngleLine(k, "  ALFA=", "##0.0000"));
   r.full.push_back(EdgeLine(k, "  A=", "  "));
   r.full.push_back(AngleLine(k, "  ALFA=", "##0.0000"));
-  both("      VOLUME OF THE CONVENTIONAL CELL=  " + Fm(r.conventional.volume, "######0.00") +
+  both("      VOLUME OF THE CONVENTIONAL CELL=  " + Mask(r.conventional.volume, "######0.00") +
        "   A3");
   return r;
 }
