@@ -124,7 +124,9 @@ TEST(CalculatedLines, MatchingTakesTheFirstLineWithinTolerance) {
     int IAZ = -1;
     PW51(c.calc, obs, 3, 0.5, 0.03125, 0.0625, SSQTO1, IAZ);
     EXPECT_EQ(IAZ, c.IAZ) << c.name;
-    if (c.IAZ == 1) EXPECT_EQ(SSQTO1, c.matched) << c.name;
+    if (c.IAZ == 1) {
+      EXPECT_EQ(SSQTO1, c.matched) << c.name;
+    }
   }
 }
 
@@ -263,8 +265,9 @@ TEST(CellConstants, EdgesAndAnglesOfForms) {
     EXPECT_EQ(r.IOK, 1) << c.name;
     const double got[6] = {r.APR, r.BPR, r.CPR, r.AL, r.BE, r.GA};
     for (int i = 0; i < 6; ++i)
-      if (c.cell[static_cast<std::size_t>(i)] >= -1e9 && c.cell[static_cast<std::size_t>(i)] != -1)
+      if (c.cell[static_cast<std::size_t>(i)] >= -1e9 && c.cell[static_cast<std::size_t>(i)] != -1) {
         EXPECT_NEAR(got[i], c.cell[static_cast<std::size_t>(i)], 2e-6) << c.name << " constant " << i;
+      }
   }
 }
 

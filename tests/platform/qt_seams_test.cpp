@@ -315,7 +315,9 @@ TEST(QtFontDialog, EnterInTheFontListIsOkAndEscapeIsCancel) {
     const auto answer = QtFontDialog(request);
     EXPECT_EQ(answer.has_value(), row.accepted);
     EXPECT_TRUE(listShownAfterKey);
-    if (answer) EXPECT_DOUBLE_EQ(answer->size, 12.0);
+    if (answer) {
+      EXPECT_DOUBLE_EQ(answer->size, 12.0);
+    }
   }
 }
 
