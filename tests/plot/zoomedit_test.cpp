@@ -245,8 +245,11 @@ TEST_F(ZoomEditTest, AClickRemovesPeaksWithinFourStepsOrAddsOne) {
     for (std::size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], c.after[i], 1e-4) << c.name;
     if (c.added) {
       // The new peak's height is the intensity at the clicked height, not the curve's value.
-      for (long i = 1; i <= S().PeakCount; ++i)
-        if (std::fabs(S().PeakPos(i) - c.x) < 1e-4) EXPECT_FLOAT_EQ(S().PeakHeight(i), 400) << c.name;
+      for (long i = 1; i <= S().PeakCount; ++i) {
+        if (std::fabs(S().PeakPos(i) - c.x) < 1e-4) {
+          EXPECT_FLOAT_EQ(S().PeakHeight(i), 400) << c.name;
+        }
+      }
     }
   }
 }

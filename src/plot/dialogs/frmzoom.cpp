@@ -24,6 +24,7 @@
 #include "workspace/frmchart.h"
 #include "workspace/openers.h"
 #include "workspace/plotarea.h"  // kPlotFileError
+#include "workspace/printjob.h"
 #include "store/plottags.h"
 #include "store/state.h"
 #include "workspace/mainpicture.h"
@@ -187,15 +188,19 @@ void frmZoom::mnuTask_Click(int index) {
 }
 
 void frmZoom::PrintZoomPlot() {
-  platform::PrinterCanvas page(platform::Printer());
-  if (PrintPlot(ZoomPicture->canvas().Image(), page)) {
-    platform::MsgBox("Printer plot finished!");
-  } else {
-    platform::MsgBox(kPlotFileError);
+  PrintJob job(platform::Printer());
+  if (job.Declined()) return;
+  bool printed = false;
+  {
+    platform::PrinterCanvas page(platform::Printer());
+    printed = PrintPlot(ZoomPicture->canvas().Image(), page);
   }
+  platform::MsgBox(job.Finish(printed) ? "Printer plot finished!" : kPlotFileError);
 }
 
 void frmZoom::FinePlot() {
+  PrintJob job(platform::Printer());
+  if (job.Declined()) return;
   bool printed = false;
   {
     WaitPointer wait(this);
@@ -214,7 +219,7 @@ void frmZoom::FinePlot() {
       printed = false;
     }
   }
-  if (!printed) platform::MsgBox(kPlotFileError);
+  if (!job.Finish(printed)) platform::MsgBox(kPlotFileError);
 }
 
 void frmZoom::RedrawBackgroundLine() {

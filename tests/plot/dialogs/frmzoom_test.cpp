@@ -257,6 +257,42 @@ TEST_F(ZoomWindowTest, PrintingReportsWhatThePrinterDid) {
   EXPECT_TRUE(QFile::exists(QString::fromStdString(dir.file("fine.pdf"))));
 }
 
+// Without a printer the zoom window's Print and Fine Plot write the page to the PDF file the user
+// names; a cancelled file dialog prints nothing and says nothing.
+TEST_F(ZoomWindowTest, WithoutAPrinterThePageGoesToANamedPdfFile) {
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  kestrel::testing::TempDir dir;
+  kp::SetSystemPrinterProbe([] { return false; });
+  kp::Printer().setOutputFileName(QString());
+  struct Case {
+    const char* name;
+    int item;
+    const char* file;  // nullptr: the dialog is cancelled
+    std::vector<std::string> prompts;
+  };
+  const Case cases[] = {
+      {"print", 3, "zoom.pdf", {"Printer plot finished!"}},
+      {"fine plot", 4, "fine.pdf", {}},
+      {"print, cancelled", 3, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seams_.messages.clear();
+    seams_.fileDialogs.clear();
+    if (c.file) seams_.fileAnswers.push_back(kp::FileDialogAnswer{dir.file(c.file), 1});
+    z->mnuTask_Click(c.item);
+    EXPECT_EQ(seams_.fileDialogs.size(), 1u);
+    EXPECT_EQ(seams_.prompts(), c.prompts);
+    if (c.file) {
+      QFile f(QString::fromStdString(dir.file(c.file)));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.read(4), QByteArray("%PDF"));
+    }
+  }
+  kp::SetSystemPrinterProbe(nullptr);
+}
+
 // The fine plot draws the zoom anew on the hidden canvas, 38362 x 27899 twips in print styling:
 // a background overlay too, as two curves.
 TEST_F(ZoomWindowTest, FinePlotDrawsTheZoomOnTheLargeHiddenCanvas) {
