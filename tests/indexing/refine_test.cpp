@@ -801,7 +801,9 @@ TEST(RefinementDriver, DamagedJobsEndWithoutNonNumbers) {
     Treor90 t;
     t.trialBudget = 200000;
     t.TREOR90(testing::Job(c.name, lines, c.card));
-    if (std::string(c.name) == "huge CEM") EXPECT_TRUE(t.indexedCell.has_value());
+    if (std::string(c.name) == "huge CEM") {
+      EXPECT_TRUE(t.indexedCell.has_value());
+    }
     for (const std::string* text : {&t.out.text(), &t.cds.text()}) {
       EXPECT_EQ(text->find("nan"), std::string::npos) << c.name;
       EXPECT_EQ(text->find("inf"), std::string::npos) << c.name;
@@ -830,7 +832,9 @@ TEST(RefinementDriver, VerdictAdviceBySystem) {
     for (const std::string* text : {&r.t.out.text(), &r.t.cds.text()}) {
       EXPECT_EQ(text->find("REDUCED-CELL") != std::string::npos, c.reduction) << c.name;
       EXPECT_EQ(text->find(" SET KS=0") != std::string::npos, c.ks != nullptr) << c.name;
-      if (c.ks) EXPECT_TRUE(HasLine(*text, c.ks)) << c.name;
+      if (c.ks) {
+        EXPECT_TRUE(HasLine(*text, c.ks)) << c.name;
+      }
     }
   }
 }

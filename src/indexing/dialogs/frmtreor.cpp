@@ -151,6 +151,8 @@ void frmTreor::openOldDataFile() {
 void frmTreor::appendProgress(const std::string& line, bool repaint) {
   txtEdit->moveCursor(QTextCursor::End);
   txtEdit->insertPlainText(Latin1(std::string(kCrLf) + line).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  // The newest line shows from its first column, not scrolled to the end of a long line.
+  txtEdit->horizontalScrollBar()->setValue(0);
   if (repaint) txtEdit->repaint();
 }
 

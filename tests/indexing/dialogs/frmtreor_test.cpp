@@ -4,9 +4,11 @@
 #include "indexing/dialogs/frmtreor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -133,6 +135,12 @@ TEST_F(TreorWindow, BuiltInRunShowsTheFullReportInTheEditor) {
   EXPECT_NE(Text(Editor().txtEdit).find("STOP LIMITS"), std::string::npos);
   EXPECT_NE(Text(window_->txtEdit).find("TREOR90"), std::string::npos);
   EXPECT_NE(Text(window_->txtEdit).find("CUBIC TEST"), std::string::npos);
+  // Progress lines wider than the box are shown from their first column.
+  window_->resize(300, 200);
+  QApplication::processEvents();
+  Item("mnuIndex", 1)->trigger();
+  ASSERT_GT(window_->txtEdit->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(window_->txtEdit->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(TreorWindow, AcceptedCellAppearsInTheLatticeWindow) {
