@@ -91,8 +91,6 @@ std::string ListReal(double value, int width, int significant, int exponentDigit
 
 }  // namespace
 
-namespace {
-
 // Fw.d editing through strings: values that are not finite, and scale factors or decimals too
 // large for AppendF's buffer.
 std::string EditFByStrings(double value, int width, int decimals, int scale) {
@@ -152,6 +150,8 @@ std::string EditFByStrings(double value, int width, int decimals, int scale) {
   const std::string text = sign + intPart + "." + fracPart;
   return width == 0 ? text : FitRight(text, width);
 }
+
+namespace {
 
 // Appends `count` copies of c, or the text right-aligned in `width` columns (asterisks when it
 // does not fit; width 0 or below: the text as it stands).

@@ -50,6 +50,10 @@ class FItem {
 
 // Fw.d editing of a value after scaling by 10^scale (kP); width 0 gives the shortest form.
 std::string EditF(double value, int width, int decimals, int scale = 0);
+// The same editing by the plain method: the exact decimal expansion as text, the point moved by
+// the scale factor, rounded half to even digit by digit. EditF takes it for values that are not
+// finite and for scale factors or decimals beyond its buffer, and gives its text for every value.
+std::string EditFByStrings(double value, int width, int decimals, int scale);
 // Iw editing; width 0 gives the shortest form.
 std::string EditI(std::int32_t value, int width);
 // Aw editing of a text: its first w characters, or w - length blanks and the text; width 0

@@ -1,5 +1,4 @@
 // Format masks: every descriptor, repeats, reuse of the mask, stopping at a missing item.
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -103,61 +102,8 @@ TEST(FormatMask, ASinkMayWriteWhileItIsHandedRecords) {
   EXPECT_EQ(sink.records, (Records{" OUTER  1", " INNER  7", " SECOND", " LAST  2.50"}));
 }
 
-// Fw.d editing as first written: the exact decimal expansion as text, the point moved by the
-// scale factor, rounded half to even by hand. EditF must give the same text for every value.
-std::string ReferenceEditF(double value, int width, int decimals, int scale) {
-  auto fit = [](const std::string& text, int w) {
-    if (w <= 0) return text;
-    if (static_cast<int>(text.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
-    return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
-  };
-  decimals = std::max(decimals, 0);
-  const bool negative = std::signbit(value);
-  const double magnitude = std::fabs(value);
-  int exponent = 0;
-  std::frexp(magnitude, &exponent);
-  const int precision = std::min(magnitude == 0.0 ? 0 : std::max(0, 53 - exponent), 1150);
-  char buffer[1600];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, precision).ptr;
-  const std::string exact(buffer, end);
-  const std::size_t dot = exact.find('.');
-  const std::string integerDigits = exact.substr(0, dot);
-  std::string all = integerDigits + (dot == std::string::npos ? "" : exact.substr(dot + 1));
-  long point = static_cast<long>(integerDigits.size()) + scale;
-  if (point < 0) {
-    all.insert(0, static_cast<std::size_t>(-point), '0');
-    point = 0;
-  }
-  if (point > static_cast<long>(all.size())) all.append(static_cast<std::size_t>(point) - all.size(), '0');
-  const std::size_t keep = static_cast<std::size_t>(point) + static_cast<std::size_t>(decimals);
-  if (all.size() < keep) all.append(keep - all.size(), '0');
-  std::string digits = all.substr(0, keep);
-  const std::string rest = all.substr(keep);
-  bool up = false;
-  if (!rest.empty() && rest[0] >= '5') {
-    up = rest[0] > '5' || rest.find_first_not_of('0', 1) != std::string::npos ||
-         (!digits.empty() && (digits.back() - '0') % 2 == 1);
-  }
-  if (up) {
-    long i = static_cast<long>(digits.size()) - 1;
-    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
-    if (i >= 0) {
-      ++digits[static_cast<std::size_t>(i)];
-    } else {
-      digits.insert(digits.begin(), '1');
-    }
-  }
-  std::string intPart = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
-  const std::string fracPart = digits.substr(digits.size() - static_cast<std::size_t>(decimals));
-  const std::size_t firstNonZero = intPart.find_first_not_of('0');
-  intPart = firstNonZero == std::string::npos ? std::string() : intPart.substr(firstNonZero);
-  const std::string sign = negative ? "-" : "";
-  const int needed = static_cast<int>(sign.size() + intPart.size() + 1 + fracPart.size());
-  if (intPart.empty() && (decimals == 0 || width == 0 || needed + 1 <= width)) intPart = "0";
-  const std::string text = sign + intPart + "." + fracPart;
-  return width == 0 ? text : fit(text, width);
-}
-
+// The one-buffer editing against the plain text method (itself checked against the compiled
+// Fortran reference in fortran_edit_test.cpp) on values of every magnitude.
 TEST(FormatMask, FixedEditingAgreesWithTheTextReferenceOnRandomValues) {
   std::mt19937_64 random(20261214);
   for (int n = 0; n < 200000; ++n) {
@@ -178,7 +124,7 @@ TEST(FormatMask, FixedEditingAgreesWithTheTextReferenceOnRandomValues) {
     const int width = static_cast<int>(random() % 24);
     const int decimals = static_cast<int>(random() % 9);
     const int scale = static_cast<int>(random() % 9) - 4;
-    ASSERT_EQ(EditF(value, width, decimals, scale), ReferenceEditF(value, width, decimals, scale))
+    ASSERT_EQ(EditF(value, width, decimals, scale), EditFByStrings(value, width, decimals, scale))
         << value << " F" << width << "." << decimals << " scale " << scale;
   }
 }
