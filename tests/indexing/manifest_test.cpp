@@ -2,9 +2,11 @@
 // describe the lattice of the expected cell (same reduced cell).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,7 +24,36 @@ using testing::LatticeCell;
 
 // Crystal systems whose trial tests are built; rows of other systems are skipped with a note.
 const std::set<std::string> kCoveredSystems = {"cubic", "tetragonal", "hexagonal", "orthorhombic",
-                                                 "monoclinic"};
+                                                 "monoclinic", "triclinic"};
+
+double CellVolume(const LatticeCell& x) {
+  const auto g = testing::Metric(x);
+  return std::sqrt(g[0] * g[1] * g[2] + 2 * g[3] * g[4] * g[5] - g[0] * g[3] * g[3] -
+                   g[1] * g[4] * g[4] - g[2] * g[5] * g[5]);
+}
+
+// The figure of merit the verdict advises to exceed ("... INCREASE THE PARAMETER MERIT ABOVE
+// n"), 0 when the report gives none.
+int AdvisedMerit(const fs::path& report) {
+  std::ifstream in(report);
+  std::string line;
+  const std::string key = "INCREASE THE PARAMETER MERIT ABOVE";
+  int merit = 0;
+  while (std::getline(in, line))
+    if (const auto at = line.find(key); at != std::string::npos)
+      merit = std::atoi(line.c_str() + at + key.size());
+  return merit;
+}
+
+// The input file with its card's MERIT replaced.
+std::string WithMerit(const std::string& input, int merit) {
+  std::ifstream in(input, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto at = text.find("MERIT=");
+  if (at == std::string::npos) return text;
+  const auto end = text.find(',', at);
+  return text.substr(0, at) + "MERIT=" + std::to_string(merit) + text.substr(end);
+}
 
 // Folders with an indexing.tsv, looked up when the tests run: our own cases, the shared cases
 // beside the checkout, and $KESTREL_SAMPLES (the folder itself or its "indexing" folder).
@@ -80,17 +111,45 @@ std::vector<std::string> CheckManifest(const fs::path& folder, std::vector<std::
       failures.push_back(where + ": file missing");
       continue;
     }
-    std::vector<IndexedCell> cells;
-    const bool written = RunIndexing(where, tmp.file(row.file + ".OUT"), tmp.file(row.file + ".CDS"),
-                                     {}, kDefaultTrialBudget, nullptr,
-                                     [&](const IndexedCell& c) { cells.push_back(c); });
-    if (!written || cells.empty()) {
+    const auto run = [&](const std::string& input, LatticeCell& found) {
+      std::vector<IndexedCell> cells;
+      const bool written = RunIndexing(input, tmp.file(row.file + ".OUT"), tmp.file(row.file + ".CDS"),
+                                       {}, kDefaultTrialBudget, nullptr,
+                                       [&](const IndexedCell& c) { cells.push_back(c); });
+      if (!written || cells.empty()) return false;
+      const auto& c = cells.back().cell;
+      found = {c[0], c[1], c[2], c[3], c[4], c[5]};
+      return true;
+    };
+    LatticeCell found{};
+    if (!run(where, found)) {
       failures.push_back(where + ": no cell handed on");
       continue;
     }
-    const auto& c = cells.back().cell;
-    const LatticeCell found{c[0], c[1], c[2], c[3], c[4], c[5]};
-    const LatticeCell want = testing::NiggliCell(row.cell), got = testing::NiggliCell(found);
+    const LatticeCell want = testing::NiggliCell(row.cell);
+    LatticeCell got = testing::NiggliCell(found);
+    // The triclinic zone test builds its cells on nets through lines 1 to 3; when those lines lie
+    // in no common zone of the lattice it can store only supercells, and one indexing every line
+    // is accepted (its verdict asks for a common factor). The user then raises MERIT above the
+    // figure the verdict names, which rejects that supercell, and again while another follows,
+    // until the general test runs: the lattice must be found that way.
+    std::string input = where;
+    for (int again = 1; again <= 4 && row.system == "triclinic" && !testing::SameReducedCell(want, got);
+         ++again) {
+      const double ratio = CellVolume(found) / CellVolume(row.cell);
+      if (ratio < 1.5 || std::fabs(ratio - std::round(ratio)) > 0.01) break;
+      const int merit = AdvisedMerit(tmp.file(row.file + ".OUT"));
+      if (merit <= 0) break;
+      const std::string next = tmp.file("merit" + std::to_string(again) + "-" + row.file);
+      std::ofstream(next, std::ios::binary) << WithMerit(input, merit + 1);
+      input = next;
+      if (!run(input, found)) break;
+      got = testing::NiggliCell(found);
+      if (notes)
+        notes->push_back(where + ": a " + std::to_string(std::lround(ratio)) +
+                         "-fold supercell; run again with MERIT=" + std::to_string(merit + 1) +
+                         " as the verdict advises");
+    }
     if (!testing::SameReducedCell(want, got)) {
       std::ostringstream m;
       m << where << ": found " << found.a << " " << found.b << " " << found.c << " " << found.alpha
