@@ -222,7 +222,10 @@ void frmEditor::SetFileCaption(const std::string& fileName) {
   setWindowTitle(FileCaption(fileName));
 }
 
-void frmEditor::RememberShownFile(const std::string& name) { shownFile = StampOf(name); }
+void frmEditor::RememberShownFile(const std::string& name) {
+  shownFile = StampOf(name);
+  txtEdit->document()->setModified(false);  // the file holds what the box shows
+}
 
 bool frmEditor::ShowsUnchangedFile(const std::string& name) const {
   if (windowTitle() != FileCaption(name)) return false;
@@ -416,8 +419,13 @@ void SetSaveAsListener(std::function<void(const std::string& fileName)> listener
 
 SaveOutcome SaveTextFile(const std::string& fileName) {
   if (fileName.empty()) return SaveOutcome::NoName;
-  frmEditor& editor = Editor();
   if (!MayReplace(fileName)) return SaveOutcome::Declined;
+  return WriteTextFile(fileName);
+}
+
+SaveOutcome WriteTextFile(const std::string& fileName) {
+  if (fileName.empty()) return SaveOutcome::NoName;
+  frmEditor& editor = Editor();
   const auto status = platform::AtomicWrite(fileName, editor.Text() + "\r\n");
   if (!status.ok()) {
     editor.ForgetShownFile();

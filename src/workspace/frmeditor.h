@@ -70,6 +70,7 @@ class frmEditor : public QMainWindow {
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified{};
   };
+  // Typing into the box marks its document modified; reading or writing the file clears it.
   std::optional<ShownFile> shownFile;
   void ForgetShownFile() { shownFile.reset(); }
   void RememberShownFile(const std::string& name);
@@ -99,6 +100,8 @@ bool LoadTextFile(const std::string& fileName);
 // Writes the text of txtEdit followed by CR LF to the file, asking before it overwrites one.
 enum class SaveOutcome { Saved, NoName, Declined, Failed };
 SaveOutcome SaveTextFile(const std::string& fileName);
+// The same write without the question, for callers that have asked the user themselves.
+SaveOutcome WriteTextFile(const std::string& fileName);
 
 // The editor is about to close: reason 0 (its title bar or control menu) and 3 (the task
 // manager) close the about box as well.

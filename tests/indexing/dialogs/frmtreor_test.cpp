@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -177,6 +179,56 @@ TEST_F(TreorWindow, OpenOldDataFileAndTheEditorsSaveAsSetTheInput) {
   Editor().MnuFileItem_Click(2);
   EXPECT_EQ(window_->InputName, typed);
   EXPECT_TRUE(fs::exists(typed));
+}
+
+// Changes typed into the editor's copy of the input file are not lost when a run starts: the
+// user saves them first, runs the file as it is on disk, or cancels the run.
+TEST_F(TreorWindow, EditedInputInTheEditorIsSavedOrKeptBeforeARun) {
+  struct Case {
+    int answer;
+    bool saved;  // the file holds the edit
+    bool ran;    // the reports were written
+  };
+  const std::string question =
+      "The input file Cl powde.ndx has been changed in the editor. Save the changes before indexing?";
+  for (const Case& c : {Case{platform::vbYes, true, true}, Case{platform::vbNo, false, true},
+                        Case{platform::vbCancel, false, false}}) {
+    SCOPED_TRACE(c.answer);
+    for (const char* name : {"Cl powde.ndx", "Cl powde.OUT"}) fs::remove(dir_.file(name));
+    Peaks(9);
+    Item("mnuFile", 0)->trigger();
+    const std::string input = dir_.file(window_->InputName);
+    const std::string before = *platform::ReadFileBytes(input);
+    seams_.messages.clear();
+    QTextCursor cursor(Editor().txtEdit->document());
+    cursor.insertText(QStringLiteral("Edited "));  // typed at the start of the title line
+    seams_.messageAnswers.push_back(c.answer);
+    Item("mnuIndex", 1)->trigger();
+    ASSERT_FALSE(seams_.prompts().empty());
+    EXPECT_EQ(seams_.prompts().front(), question);
+    const std::string after = *platform::ReadFileBytes(input);
+    EXPECT_EQ(after.rfind("Edited NaCl powder\r\n", 0) == 0, c.saved);
+    if (!c.saved) {
+      EXPECT_EQ(after, before);
+    }
+    EXPECT_EQ(fs::exists(dir_.file("Cl powde.OUT")), c.ran);
+    if (c.saved) {
+      EXPECT_NE(Text(Editor().txtEdit).find("Edited NaCl powder"), std::string::npos);  // the report
+    }
+    if (!c.ran) {
+      EXPECT_EQ(Text(Editor().txtEdit).rfind("Edited NaCl powder\n", 0), 0u);  // still the edit
+    }
+  }
+  // A file read into the box afresh has no changes: the run starts at once.
+  const std::string copy = dir_.file("copy.ndx");
+  fs::copy_file(dir_.file("Cl powde.ndx"), copy);
+  seams_.fileAnswers.push_back(platform::FileDialogAnswer{copy, 3});
+  Item("mnuFile", 1)->trigger();
+  ASSERT_EQ(window_->InputName, copy);
+  seams_.messages.clear();
+  Item("mnuIndex", 1)->trigger();
+  EXPECT_TRUE(seams_.messages.empty());
+  EXPECT_TRUE(fs::exists(dir_.file("copy.OUT")));
 }
 
 TEST_F(TreorWindow, ReportOverTheInputIsRefused) {
