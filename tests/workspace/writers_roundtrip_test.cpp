@@ -201,6 +201,49 @@ TEST(ExportRoundTrip, OwnImportReadsXyAndCpiExportsBack) {
   ResetState();
 }
 
+// An energy-dispersive spectrum saved as CPI comes back as one: the start keeps the decimals
+// that mark it, and the sixth line carries the detector angle rather than a wavelength.
+TEST(ExportRoundTrip, CpiKeepsAnEnergyDispersiveSpectrumAndItsDetectorAngle) {
+  struct Row {
+    const char* what;
+    double start;  // keV
+    float step;    // keV
+    long npts;
+    double detectorAngle;  // degrees
+  };
+  const Row rows[] = {
+      {"start with four decimals", 10.0012, 0.02f, 400, 7.5},
+      {"start below 1 keV", 0.12345, 0.0125f, 1200, 5.0},
+      {"fine calibration", 1.83217, 0.0097656f, 2048, 12.25},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Pattern p{row.what, "ED spectrum", row.step, {}, {}};
+    for (long i = 0; i < row.npts; ++i) {
+      p.x.push_back(static_cast<float>(row.start + static_cast<double>(i) * row.step));
+      p.y.push_back(static_cast<float>((i * 37) % 900));
+    }
+    Install(p);
+    S().EnergyDispersive = true;
+    S().DetectorAngle = row.detectorAngle;
+    ScriptedSeams seams;
+    TempDir dir;
+    const std::string exported = Export(seams, dir, kCpi, "spectrum.cpi");
+    ASSERT_TRUE(seams.messages.empty());
+    auto back = std::make_unique<readers::ReadPattern>();
+    ASSERT_TRUE(readers::ReadCPIData(exported, *back).read());
+    EXPECT_TRUE(back->EnergyDispersive);
+    EXPECT_DOUBLE_EQ(back->DetectorAngle, row.detectorAngle);
+    ASSERT_EQ(back->Npts, row.npts);
+    for (long i = 1; i <= back->Npts; ++i) {
+      const std::size_t k = static_cast<std::size_t>(i - 1);
+      ASSERT_NEAR(back->XX(i), p.x[k], 1e-4) << "point " << i;
+      ASSERT_EQ(back->Yint(i), p.y[k]) << "point " << i;
+    }
+  }
+  ResetState();
+}
+
 TEST(ExportRoundTrip, GsasBankLineSplitAtBlanksGivesEveryAngle) {
   for (const Pattern& pattern : Patterns()) {
     SCOPED_TRACE(pattern.name);

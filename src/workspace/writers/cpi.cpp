@@ -5,7 +5,8 @@
 //   10.240                     <- last angle
 //   .020                       <- step
 //   Cu                         <- anode
-//   1.5405981                  <- wavelength (set program-wide when none was known)
+//   1.5405981                  <- wavelength (set program-wide when none was known), or the
+//                                 detector angle of an energy-dispersive spectrum
 //   03-05-2027                 <- today, month first
 //   1
 //   Quartz SRM 1
@@ -34,13 +35,20 @@ platform::WriteStatus WriteCPIData(const std::string& path, const Curve& curve) 
       out += kLineEnd;
     };
     line("SIETRONICS XRD SCAN");
-    // Start and stop keep three decimals: a reader takes more as an energy-dispersive
-    // spectrum. The step gets the decimals that keep the point count and every x.
-    line(Mask(s.XX(1), "###.000"));
-    line(Mask(s.XX(npts), "###.000"));
+    // A start with more than three decimals is what marks an energy-dispersive spectrum, so an
+    // angle scan keeps three for start and stop, and a spectrum the decimals of its energies
+    // (its sixth line is then the detector angle, not a wavelength). The step gets the
+    // decimals that keep the point count and every x.
+    if (s.EnergyDispersive) {
+      line(Precise(s.XX(1), "###.000", kAngleTolerance));
+      line(Precise(s.XX(npts), "###.000", kAngleTolerance));
+    } else {
+      line(Mask(s.XX(1), "###.000"));
+      line(Mask(s.XX(npts), "###.000"));
+    }
     line(Precise(s.StepSize, "###.000", StepTolerance(npts)));
     line(s.Anode.empty() ? std::string("Cu") : s.Anode);
-    line(TightForm(s.WaveLength, NumKind::Double));
+    line(TightForm(s.EnergyDispersive ? s.DetectorAngle : s.WaveLength, NumKind::Double));
     line(DateByMask("mm-dd-yyyy"));
     line("1");
     line(platform::TextField(s.PatternTitle));
