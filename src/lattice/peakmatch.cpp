@@ -92,6 +92,8 @@ std::string MatchBody(const MatchLists& m, std::span<const float> peakPos,
   out += kCrLf;
   out += std::string("              (Exp.)  (Calc.) (Diff.)  (Exp.)   (Calc.)   (Exp.)  ") + kCrLf;
   auto field = [](double v, const char* mask, int width) { return PadLeft(FormatMask(v, mask), width); };
+  // An unmatched peak's matched-only field: one blank, right-aligned in the field's width.
+  auto blank = [](int width) { return PadLeft(" ", width); };
   for (long j = 1; j <= n; ++j) {
     const bool matched = m.MatchPos(j) != 0;
     const double pos = peakPos[static_cast<std::size_t>(j - 1)];
@@ -99,13 +101,13 @@ std::string MatchBody(const MatchLists& m, std::span<const float> peakPos,
     if (matched) {
       out += field(m.MatchH(j), "###0", 4) + field(m.MatchK(j), "###0", 4) + field(m.MatchL(j), "###0", 4);
     } else {
-      out += "   ";
+      out += blank(4) + blank(4) + blank(4);
     }
     out += field(pos, "##0.000", 8);
-    out += matched ? field(m.MatchPos(j), "##0.000", 8) + field(m.MatchDiff(j), "##0.000", 8) : std::string("  ");
+    out += matched ? field(m.MatchPos(j), "##0.000", 8) + field(m.MatchDiff(j), "##0.000", 8) : blank(8) + blank(8);
     out += field(PeakSpacing(pos, energy, waveLength, detectorAngle), "##0.00000", 10);
     out += matched ? field(PeakSpacing(m.MatchPos(j), energy, waveLength, detectorAngle), "##0.00000", 10)
-                   : std::string(" ");
+                   : blank(10);
     out += field(height, "#####0.00", 10);
     out += kCrLf;
   }

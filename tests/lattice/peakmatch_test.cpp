@@ -94,7 +94,8 @@ TEST(PeakMatchRule, AnIncompleteLineListMatchesNothing) {
 
 // Rows from the masks: "###0" x3 in 4, "##0.000" x3 in 8, "##0.00000" x2 in 10, "#####0.00" in
 // 10; d = (lambda/2) / sin(2theta/2) with lambda 1.540598 (Bragg's law); an unmatched peak has
-// one blank in each matched-only field.
+// one blank in each matched-only field, right-aligned in its width like every other field, so
+// that its observed values stand in their own columns.
 TEST(PeakMatchListing, RowsOfAMatchedAndAnUnmatchedPeak) {
   const std::vector<float> peaks = {22.19f, 31.70f};
   const std::vector<float> heights = {1234.5f, 99.0f};
@@ -106,7 +107,7 @@ TEST(PeakMatchListing, RowsOfAMatchedAndAnUnmatchedPeak) {
             "   H   K   L  2Theta  2Theta  2Theta    d         d      Intensity\r\n"
             "              (Exp.)  (Calc.) (Diff.)  (Exp.)   (Calc.)   (Exp.)  \r\n"
             "   1   0   0  22.190  22.206  -0.016   4.00288   4.00003   1234.50\r\n"
-            "     31.700     2.82037      99.00\r\n");
+            "              31.700                   2.82037               99.00\r\n");
 }
 
 TEST(PeakMatchListing, WithoutAWavelengthBothSpacingsReadZero) {
