@@ -234,6 +234,10 @@ bool frmEditor::ShowsUnchangedFile(const std::string& name) const {
   return now && now->size == shownFile->size && now->modified == shownFile->modified;
 }
 
+bool frmEditor::ShowsChangedFile(const std::string& name) const {
+  return shownFile && shownFile->name == name && txtEdit->document()->isModified();
+}
+
 void frmEditor::unloadFromCode() {
   closingFromCode_ = true;
   close();
@@ -435,6 +439,15 @@ SaveOutcome WriteTextFile(const std::string& fileName) {
   // The file now holds what the box shows.
   editor.RememberShownFile(fileName);
   return SaveOutcome::Saved;
+}
+
+bool OfferToSaveChanges(const std::string& fileName, const std::string& question) {
+  frmEditor* editor = LoadedEditor();
+  if (!editor || !editor->ShowsChangedFile(fileName)) return true;
+  const int answer = MsgBox(question, platform::vbYesNoCancel + platform::vbQuestion);
+  if (answer == platform::vbNo) return true;
+  if (answer != platform::vbYes) return false;
+  return WriteTextFile(fileName) == SaveOutcome::Saved;
 }
 
 void UnloadEditor(int16_t closeReason) {

@@ -75,6 +75,8 @@ class frmEditor : public QMainWindow {
   void ForgetShownFile() { shownFile.reset(); }
   void RememberShownFile(const std::string& name);
   bool ShowsUnchangedFile(const std::string& name) const;
+  // True when the box shows the file `name` and has been typed into since it was read or written.
+  bool ShowsChangedFile(const std::string& name) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -102,6 +104,11 @@ enum class SaveOutcome { Saved, NoName, Declined, Failed };
 SaveOutcome SaveTextFile(const std::string& fileName);
 // The same write without the question, for callers that have asked the user themselves.
 SaveOutcome WriteTextFile(const std::string& fileName);
+
+// Before a run reads a file that the editor shows with changes typed since it was read or
+// written, asks `question` (Yes, No, Cancel); Yes writes the box to the file. False when the
+// user cancels or the write fails; true otherwise, also when there is nothing to save.
+bool OfferToSaveChanges(const std::string& fileName, const std::string& question);
 
 // The editor is about to close: reason 0 (its title bar or control menu) and 3 (the task
 // manager) close the about box as well.

@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <filesystem>
 
 #include "indexing/ndxfile.h"
@@ -111,7 +110,12 @@ void frmTreor::mnuIndex_Click(int index) {
     MsgBox("No data file or new data file not saved!");
     return;
   }
-  if (!saveEditedInput()) return;
+  // Both runs read the input file from disk, and a built-in run then replaces the editor's text
+  // by its report: changes typed into the editor's copy of the input are saved first or dropped
+  // knowingly.
+  if (!OfferToSaveChanges(InputName, "The input file " + InputName +
+                                         " has been changed in the editor. Save the changes before indexing?"))
+    return;
   if (index == 1) runBuiltIn();
   else if (index == 2) runExternal();
 }
@@ -148,21 +152,6 @@ void frmTreor::openOldDataFile() {
   editor.SetCaption("Text Editor: " + chosen);
   editor.show();
   InputName = chosen;
-}
-
-bool frmTreor::saveEditedInput() {
-  // Both runs read the input file from disk, and a built-in run then replaces the editor's
-  // text with its report: changes typed into the editor's copy of the input would be lost.
-  frmEditor* editor = LoadedEditor();
-  if (!editor || !editor->shownFile || editor->shownFile->name != InputName ||
-      !editor->txtEdit->document()->isModified())
-    return true;
-  const int answer = MsgBox("The input file " + InputName +
-                                " has been changed in the editor. Save the changes before indexing?",
-                            platform::vbYesNoCancel + platform::vbQuestion);
-  if (answer == platform::vbNo) return true;
-  if (answer != platform::vbYes) return false;
-  return WriteTextFile(InputName) == SaveOutcome::Saved;
 }
 
 void frmTreor::appendProgress(const std::string& line, bool repaint) {

@@ -38,9 +38,6 @@ class frmTreor : public QMainWindow {
  private:
   void useCurrentPeaks();
   void openOldDataFile();
-  // Offers to save unsaved editor changes to the input file; false when the user cancels
-  // or the file cannot be written.
-  bool saveEditedInput();
   void runBuiltIn();
   void runExternal();
   void appendProgress(const std::string& line, bool repaint);

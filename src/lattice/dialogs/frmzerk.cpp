@@ -137,7 +137,11 @@ void frmZERK::CmdEditZerk_Click() {
     platform::MsgBox("there is no zerk.dat file! \r(looked in " + folder_.string() + ")", platform::vbOKOnly);
   }
   frmEditor& editor = Editor();
-  if (deck) editor.SetText(*deck);
+  if (deck) {
+    editor.SetText(*deck);
+    editor.RememberShownFile(deckPath.string());
+    deckPath_ = deckPath;
+  }
   editor.SetCaption("Zerk.dat");
   // Save As of the deck starts in the calculator's folder, under the deck's name.
   editor.CMDialog1.InitDir = folder_.string();
@@ -165,6 +169,13 @@ void frmZERK::CmdZerk_Click() {
                      platform::vbExclamation);
     return;
   }
+
+  // The stages read the deck from disk, and the listing then replaces the editor's text:
+  // changes typed into the deck are saved first or dropped knowingly.
+  if (!deckPath_.empty() &&
+      !OfferToSaveChanges(deckPath_.string(), "The card deck " + deckPath_.string() +
+                                                  " has been changed in the editor. Save the changes before the run?"))
+    return;
 
   const Listing stage1Before = Look(folder_, calc::kStage1ListingFile);
   const Listing stage2Before = Look(folder_, calc::kListingFile);

@@ -33,6 +33,7 @@ class frmZERK : public QWidget {
 
  private:
   std::filesystem::path folder_;
+  std::filesystem::path deckPath_;  // the deck the editor was given, empty before that
 };
 
 }  // namespace kestrel::lattice

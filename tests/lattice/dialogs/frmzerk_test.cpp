@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/textio.h"  // ReadFileBytes
 #include "support/scripted_seams.h"
 #include "workspace/frmeditor.h"
 #include "workspace/openers.h"
@@ -202,6 +205,42 @@ TEST_F(CalculatorDialog, StartRunsBothStagesAndShowsTheListingEachTime) {
   EXPECT_NE(second.find("ROCK SALT SECOND RUN"), std::string::npos) << second;
   EXPECT_EQ(second.find("NACL FROM ITS SPACE GROUP"), std::string::npos);
   EXPECT_EQ(Editor().Caption(), "Zerk.out");
+}
+
+// A deck edited in the editor and not saved is not lost unseen when Start replaces the editor's
+// text by the listing: the user saves it for this run, runs the deck as it is on disk, or cancels.
+TEST_F(CalculatorDialog, EditedDeckIsSavedOrKeptBeforeARun) {
+  LinkBothLibraries();
+  struct Case {
+    int answer;
+    bool saved;  // the deck file holds the edit and the listing shows it
+    bool ran;
+  };
+  for (const Case& c : {Case{platform::vbYes, true, true}, Case{platform::vbNo, false, true},
+                        Case{platform::vbCancel, false, false}}) {
+    SCOPED_TRACE(c.answer);
+    WriteFile(dir_.file("Zerk.dat"), kNaClDeck);
+    fs::remove(dir_.file("ZERK.OUT"));
+    seams_.messages.clear();
+    dialog_->CmdEditZerk->click();
+    QTextCursor cursor(Editor().txtEdit->document());
+    cursor.movePosition(QTextCursor::EndOfLine);
+    cursor.insertText(QStringLiteral(" EDITED"));  // typed at the end of the title card
+    seams_.messageAnswers.push_back(c.answer);
+    dialog_->CmdZerk->click();
+    ASSERT_EQ(seams_.prompts().size(), 1u);
+    EXPECT_EQ(seams_.prompts()[0], "The card deck " + dir_.file("Zerk.dat") +
+                                       " has been changed in the editor. Save the changes before the run?");
+    const std::string deck = *platform::ReadFileBytes(dir_.file("Zerk.dat"));
+    EXPECT_EQ(deck.rfind("TI    NACL FROM ITS SPACE GROUP EDITED\r\n", 0) == 0, c.saved);
+    if (!c.saved) {
+      EXPECT_EQ(deck, kNaClDeck);
+    }
+    EXPECT_EQ(fs::exists(dir_.file("ZERK.OUT")), c.ran);
+    const std::string text = EditorText();
+    EXPECT_EQ(text.find("START  T E R R A M I X") != std::string::npos, c.ran);
+    EXPECT_EQ(text.find("EDITED") != std::string::npos, c.saved || !c.ran) << text;
+  }
 }
 
 // Stage 1's messages reach the user: ahead of stage 2's listing when a job failed, alone when
