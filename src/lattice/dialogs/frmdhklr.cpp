@@ -507,6 +507,9 @@ void ReceiveIndexedCell(int crystalClass, const std::array<double, 6>& cell, con
     w->CmbClass->setCurrentIndex(crystalClass - 1);
     w->CmbClass_Click();
   }
+  // The indexing assigns its lines without a centring condition: the handed cell is primitive.
+  w->CmbLatt->setCurrentIndex(0);
+  w->CmbLatt_Click();
   QLineEdit* boxes[6] = {w->Txta, w->Txtb, w->Txtc, w->TxtAlpha, w->TxtBeta, w->TxtGama};
   for (int i = 0; i < 6; ++i) {
     const double v = cell[static_cast<std::size_t>(i)];

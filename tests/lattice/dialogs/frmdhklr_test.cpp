@@ -376,8 +376,16 @@ TEST_F(LatticeWindow, IndexingHandOffWritesClassCellAndNameWhole) {
   EXPECT_EQ(f->SampleName, "indexed job");
   EXPECT_FLOAT_EQ(f->CellParams[2], 6);
 
+  EXPECT_EQ(text(f, "CmbLatt"), "P");
+  // The indexing indexes its lines without any centring condition: a centring chosen for an
+  // earlier phase would drop lines of the handed cell, so the lattice type becomes P.
+  f->CmbLatt->setCurrentIndex(5);
+  f->CmbLatt_Click();
+  ASSERT_EQ(f->LatticeType, 6);
   // A long edge keeps all ten characters.
   lattice::ReceiveIndexedCell(lattice::kTriclinic, {123.456789, 5, 6, 90, 100, 90}, "triclinic");
+  EXPECT_EQ(text(f, "CmbLatt"), "P");
+  EXPECT_EQ(f->LatticeType, 1);
   EXPECT_EQ(text(f, "CmbClass"), "Triclinic");
   EXPECT_EQ(box(f, "Txta"), "123.456789");
   EXPECT_EQ(box(f, "TxtBeta"), "100.000000");
