@@ -204,14 +204,38 @@ std::string frmEditor::Text() const { return BoxToBytes(txtEdit->document()->toR
 
 void frmEditor::SetText(const std::string& latin1) {
   txtEdit->setPlainText(BytesToBox(latin1));
+  txtEdit->document()->setModified(false);  // the program's text, not the user's edits
   ForgetShownFile();  // the box no longer shows a file as it was read
 }
 
 void frmEditor::AppendLine(const std::string& latin1) {
+  const bool edited = txtEdit->document()->isModified();
   QTextCursor end(txtEdit->document());
   end.movePosition(QTextCursor::End);
   end.insertText(QStringLiteral("\n") + BytesToBox(latin1));
+  txtEdit->document()->setModified(edited);  // a producer's line is no edit of the user's
   ForgetShownFile();
+}
+
+bool frmEditor::MayDiscardEdits() {
+  if (!txtEdit->document()->isModified()) return true;
+  const int answer = MsgBox(kUnsavedEdits, platform::vbYesNoCancel + platform::vbQuestion, "Text Editor");
+  if (answer == platform::vbNo) return true;
+  if (answer != platform::vbYes) return false;
+  return saveAs();
+}
+
+bool frmEditor::saveAs() {
+  CMDialog1.Filter = kEditorFileFilter;
+  CMDialog1.FilterIndex = 1;
+  const std::string chosen = CMDialog1.ShowSave();
+  if (chosen.empty()) return false;
+  // The caption and the current name follow only a file that now holds the text.
+  if (SaveTextFile(chosen) != SaveOutcome::Saved) return false;
+  S().CurrentFileName = chosen;
+  SetFileCaption(S().CurrentFileName);
+  if (SaveAsListener()) SaveAsListener()(chosen);
+  return true;
 }
 
 std::string frmEditor::Caption() const { return ToLatin1(windowTitle()); }
@@ -245,6 +269,10 @@ void frmEditor::unloadFromCode() {
 
 void frmEditor::closeEvent(QCloseEvent* event) {
   // A close that our own code did not start comes from the title bar or the control menu.
+  if (!closingFromCode_ && !MayDiscardEdits()) {
+    event->ignore();
+    return;
+  }
   UnloadEditor(closingFromCode_ ? 1 : 0);
   closingFromCode_ = false;
   event->accept();
@@ -258,12 +286,15 @@ void frmEditor::MnuFileItem_Click(int index) {
   try {
     switch (index) {
       case 0:  // New
+        if (!MayDiscardEdits()) return;
         txtEdit->clear();
+        txtEdit->document()->setModified(false);
         ForgetShownFile();
         S().CurrentFileName = "Untitled";
         SetFileCaption(S().CurrentFileName);
         break;
       case 1: {  // Open...
+        if (!MayDiscardEdits()) return;
         CMDialog1.Filter = kEditorFileFilter;
         CMDialog1.FilterIndex = 3;
         const std::string chosen = CMDialog1.ShowOpen();
@@ -273,18 +304,9 @@ void frmEditor::MnuFileItem_Click(int index) {
         SetFileCaption(S().CurrentFileName);
         break;
       }
-      case 2: {  // Save As...
-        CMDialog1.Filter = kEditorFileFilter;
-        CMDialog1.FilterIndex = 1;
-        const std::string chosen = CMDialog1.ShowSave();
-        if (chosen.empty()) return;
-        // The caption and the current name follow only a file that now holds the text.
-        if (SaveTextFile(chosen) != SaveOutcome::Saved) return;
-        S().CurrentFileName = chosen;
-        SetFileCaption(S().CurrentFileName);
-        if (SaveAsListener()) SaveAsListener()(chosen);
+      case 2:  // Save As...
+        saveAs();
         break;
-      }
       case 3: {  // Print
         QPrinter& printer = platform::Printer();
         PrintJob job(printer);
@@ -300,6 +322,7 @@ void frmEditor::MnuFileItem_Click(int index) {
         break;
       }
       case 6:  // Exit
+        if (!MayDiscardEdits()) return;
         unloadFromCode();
         break;
       default:  // Close is disabled; the separator never acts

@@ -47,6 +47,11 @@ class frmEditor : public QMainWindow {
   // "Text Editor: " and the file name, shown decoded from the file system's encoding.
   void SetFileCaption(const std::string& fileName);
 
+  // Text typed into the box and not yet saved would be lost by closing the window or by
+  // New or Open: asks whether to save it first (Save As). False when the user cancels, or
+  // the save did not happen; the window and its text then stay as they are.
+  bool MayDiscardEdits();
+
   // Menu handlers, under the window's own names.
   void MnuFileItem_Click(int index);
   void mnuEdit_Click();  // the Edit menu opens: Cut and Copy follow the selection
@@ -84,6 +89,7 @@ class frmEditor : public QMainWindow {
  private:
   bool closingFromCode_ = false;
   void unloadFromCode();
+  bool saveAs();  // File > Save As: true when a file now holds the text
 };
 
 // The editor window, loaded (and centred, with the program folder made current) when it is
@@ -113,6 +119,10 @@ bool OfferToSaveChanges(const std::string& fileName, const std::string& question
 // The editor is about to close: reason 0 (its title bar or control menu) and 3 (the task
 // manager) close the about box as well.
 void UnloadEditor(int16_t closeReason);
+
+// The question before typed changes would be lost.
+inline constexpr const char* kUnsavedEdits =
+    "The text has been changed since it was last saved. Save the changes?";
 
 // Largest number of bytes of a file that the text box receives.
 inline constexpr std::uintmax_t kEditorTextLimit = 32768;

@@ -15,7 +15,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "support/scripted_seams.h"
 #include "workspace/frmabout.h"
@@ -546,6 +548,118 @@ TEST_F(EditorTest, ExitShowsTheMainWindowOnceTheEditorIsGone) {
   Editor().MnuFileItem_Click(6);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(main.isVisible());
+}
+
+// ---- Typed changes before the window closes or its text is replaced ---------------------
+
+void TypeAtEnd(frmEditor& editor, const char* text) {
+  QTextCursor cursor = editor.txtEdit->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(QString::fromLatin1(text));
+  editor.txtEdit->setTextCursor(cursor);
+}
+
+enum class Leave { TitleBar, Exit, New, Open };
+
+void LeaveBy(Leave how) {
+  switch (how) {
+    case Leave::TitleBar: Editor().close(); break;
+    case Leave::Exit: Editor().MnuFileItem_Click(6); break;
+    case Leave::New: Editor().MnuFileItem_Click(0); break;
+    case Leave::Open: Editor().MnuFileItem_Click(1); break;
+  }
+}
+
+// What the box holds once the window has been left: nullopt when it was closed.
+std::optional<std::string> TextAfterLeaving() {
+  frmEditor* editor = LoadedEditor();
+  if (!editor) return std::nullopt;
+  return editor->Text();
+}
+
+TEST_F(EditorTest, TypedChangesAreOfferedForSavingBeforeTheyWouldBeLost) {
+  const std::string other = dir.file("other.txt");
+  WriteBytes(other, "other file");
+  struct Case {
+    const char* name;
+    Leave how;
+    int answer;
+    std::optional<std::string> textAfter;  // nullopt: the window is closed
+  };
+  const Case cases[] = {
+      {"title bar, no", Leave::TitleBar, platform::vbNo, std::nullopt},
+      {"title bar, cancel", Leave::TitleBar, platform::vbCancel, "listing typed"},
+      {"title bar, yes", Leave::TitleBar, platform::vbYes, std::nullopt},
+      {"Exit, no", Leave::Exit, platform::vbNo, std::nullopt},
+      {"Exit, cancel", Leave::Exit, platform::vbCancel, "listing typed"},
+      {"Exit, yes", Leave::Exit, platform::vbYes, std::nullopt},
+      {"New, no", Leave::New, platform::vbNo, ""},
+      {"New, cancel", Leave::New, platform::vbCancel, "listing typed"},
+      {"New, yes", Leave::New, platform::vbYes, ""},
+      {"Open, no", Leave::Open, platform::vbNo, "other file"},
+      {"Open, cancel", Leave::Open, platform::vbCancel, "listing typed"},
+      {"Open, yes", Leave::Open, platform::vbYes, "other file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string saved = dir.file("saved.txt");
+    fs::remove(saved);
+    ShowInEditor("listing", "Peak list");
+    TypeAtEnd(Editor(), " typed");
+    seams.messages.clear();
+    seams.fileDialogs.clear();
+    seams.messageAnswers = {c.answer};
+    if (c.answer == platform::vbYes) seams.fileAnswers.push_back(Chosen(saved));
+    if (c.how == Leave::Open) seams.fileAnswers.push_back(Chosen(other));
+
+    LeaveBy(c.how);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_EQ(seams.prompts(), std::vector<std::string>{kUnsavedEdits});
+    EXPECT_EQ(TextAfterLeaving(), c.textAfter);
+    if (c.answer == platform::vbYes) {
+      EXPECT_EQ(ReadBytes(saved), "listing typed\r\n");
+    } else {
+      EXPECT_FALSE(fs::exists(saved));
+    }
+    if (c.answer == platform::vbCancel) EXPECT_TRUE(seams.fileDialogs.empty());
+    delete LoadedEditor();
+    seams.fileAnswers.clear();
+  }
+}
+
+TEST_F(EditorTest, TextThatIsNotTypedOrIsSavedClosesWithoutAQuestion) {
+  struct Case {
+    const char* name;
+    void (*fill)(const std::string& file);
+  };
+  const Case cases[] = {
+      {"a listing", [](const std::string&) { ShowInEditor("listing", "Peak list"); }},
+      {"a listing built line by line",
+       [](const std::string&) {
+         ShowInEditor("header", "Report");
+         Editor().AppendLine("line 1");
+       }},
+      {"a file as read", [](const std::string& file) { LoadTextFile(file); }},
+      {"typed, then saved",
+       [](const std::string& file) {
+         ShowInEditor("listing", "Peak list");
+         TypeAtEnd(Editor(), " typed");
+         SaveTextFile(file);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.file("shown.txt");
+    WriteBytes(file, "on disk");
+    seams.messageAnswers = {platform::vbYes};  // the overwrite question of the saved case
+    c.fill(file);
+    seams.messages.clear();
+    Editor().close();
+    EXPECT_TRUE(seams.messages.empty());
+    EXPECT_EQ(LoadedEditor(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(EditorTest, ShowInEditorFillsTheBoxSetsTheCaptionAndShowsTheWindow) {
