@@ -4,6 +4,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <tuple>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolBar>
 
 #include <fstream>
@@ -407,6 +410,42 @@ TEST_F(FrmChartTest, FileOpenShowsTheEditorAlsoWhenTheFileCannotBeRead) {
   ASSERT_NE(LoadedEditor(), nullptr);
   EXPECT_TRUE(LoadedEditor()->isVisible());
   EXPECT_EQ(LoadedEditor()->Text(), "earlier text");
+}
+
+// Text typed into the editor is offered for saving before File > Open replaces it.
+TEST_F(FrmChartTest, FileOpenAsksBeforeItReplacesTextTypedIntoTheEditor) {
+  TempDir dir;
+  const std::string name = dir.file("notes.txt");
+  {
+    std::ofstream out(name, std::ios::binary);
+    out << "from disk";
+  }
+  chart_->EnableDataMenus();
+  struct Row {
+    const char* what;
+    int answer;
+    const char* textAfter;
+  };
+  const Row rows[] = {
+      {"cancel keeps the typed text", platform::vbCancel, "listing typed"},
+      {"no opens the file", platform::vbNo, "from disk"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ShowInEditor("listing", "Peak list");
+    QTextCursor cursor(LoadedEditor()->txtEdit->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" typed"));
+    seams_->messages.clear();
+    seams_->messageAnswers = {row.answer};
+    seams_->fileAnswers.push_back(platform::FileDialogAnswer{name, 2});
+    choose("MnuFileItem", 1);
+    EXPECT_EQ(seams_->prompts(), std::vector<std::string>{kUnsavedEdits});
+    ASSERT_NE(LoadedEditor(), nullptr);
+    EXPECT_EQ(LoadedEditor()->Text(), row.textAfter);
+    seams_->fileAnswers.clear();
+    LoadedEditor()->txtEdit->document()->setModified(false);
+  }
 }
 
 TEST_F(FrmChartTest, ExitEndsAtOnceThroughTheExitSeam) {
