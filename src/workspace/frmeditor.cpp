@@ -467,6 +467,8 @@ SaveOutcome WriteTextFile(const std::string& fileName) {
 bool OfferToSaveChanges(const std::string& fileName, const std::string& question) {
   frmEditor* editor = LoadedEditor();
   if (!editor || !editor->ShowsChangedFile(fileName)) return true;
+  // The box holds only the start of a longer file: writing it back would cut the file.
+  if (editor->shownFile->size > kEditorTextLimit) return true;
   const int answer = MsgBox(question, platform::vbYesNoCancel + platform::vbQuestion);
   if (answer == platform::vbNo) return true;
   if (answer != platform::vbYes) return false;

@@ -113,7 +113,8 @@ SaveOutcome WriteTextFile(const std::string& fileName);
 
 // Before a run reads a file that the editor shows with changes typed since it was read or
 // written, asks `question` (Yes, No, Cancel); Yes writes the box to the file. False when the
-// user cancels or the write fails; true otherwise, also when there is nothing to save.
+// user cancels or the write fails; true otherwise, also when there is nothing to save or the
+// box holds only the start of a file longer than kEditorTextLimit.
 bool OfferToSaveChanges(const std::string& fileName, const std::string& question);
 
 // The editor is about to close: reason 0 (its title bar or control menu) and 3 (the task

@@ -231,6 +231,25 @@ TEST_F(TreorWindow, EditedInputInTheEditorIsSavedOrKeptBeforeARun) {
   EXPECT_TRUE(fs::exists(dir_.file("copy.OUT")));
 }
 
+// The editor holds only the first 32768 bytes of a longer input file: writing the box back
+// would cut the file, so no save is offered and the file stays whole.
+TEST_F(TreorWindow, InputLongerThanTheEditorHoldsIsNotWrittenBack) {
+  const std::string input = dir_.file("long.ndx");
+  std::string job = "LONG\r\n";
+  while (job.size() < 40000) job += "          27.368        100\r\n";
+  job += "\r\nEND*\r\n";
+  WriteFile(input, job);
+  seams_.fileAnswers.push_back(platform::FileDialogAnswer{input, 3});
+  Item("mnuFile", 1)->trigger();
+  ASSERT_EQ(window_->InputName, input);
+  QTextCursor(Editor().txtEdit->document()).insertText(QStringLiteral("Edited "));
+  seams_.messages.clear();
+  Item("mnuIndex", 1)->trigger();
+  for (const std::string& prompt : seams_.prompts()) EXPECT_EQ(prompt.find("Save the changes"), std::string::npos);
+  const std::string after = *platform::ReadFileBytes(input);
+  EXPECT_TRUE(after == job) << after.size() << " bytes instead of " << job.size();
+}
+
 TEST_F(TreorWindow, ReportOverTheInputIsRefused) {
   const std::string input = dir_.file("job.OUT");
   WriteFile(input, "T\r\n0.01\r\n\r\nEND*\r\n");
