@@ -195,13 +195,14 @@ Exact exactDecimal(double a) {
   int e2 = 0;
   std::frexp(a, &e2);
   const int precision = std::clamp(53 - e2, 0, 1100);
-  std::string buf(1500, '\0');
-  auto res = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::fixed, precision);
-  buf.resize(static_cast<std::size_t>(res.ptr - buf.data()));
+  // Up to 309 whole digits, or "0." and 1100 decimals; not cleared first (reports format a lot).
+  char chars[1500];
+  const auto res = std::to_chars(chars, chars + sizeof chars, a, std::chars_format::fixed, precision);
+  const std::string_view buf(chars, static_cast<std::size_t>(res.ptr - chars));
   Exact out;
   const std::size_t point = buf.find('.');
-  out.whole = buf.substr(0, point);
-  if (point != std::string::npos) out.frac = buf.substr(point + 1);
+  out.whole = std::string(buf.substr(0, point));
+  if (point != std::string_view::npos) out.frac = std::string(buf.substr(point + 1));
   const std::size_t nz = out.whole.find_first_not_of('0');
   out.whole = nz == std::string::npos ? std::string() : out.whole.substr(nz);
   return out;

@@ -128,6 +128,10 @@ TEST(FormatMask, WritesDigitsByTheMask) {
       {"always-signed exponent with carry", 9.996, "0.00E+00", "1.00E+01"},
       {"negative mantissa", -2.5e-7, "0.00E-00", "-2.50E-07"},
       {"single-precision value", static_cast<double>(10.02f), "##0.000", "10.020"},
+      // the whole exact expansion of the extremes of the double range
+      {"largest double", 1.7976931348623157e308, "0.00E+00", "1.80E+308"},
+      {"smallest subnormal", 4.9406564584124654e-324, "0.00E-00", "4.94E-324"},
+      {"tiny value under fixed decimals", 1e-300, "0.000", "0.000"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatMask(c.v, c.mask), c.expected) << c.name;
 }
