@@ -9,7 +9,8 @@
 # closer than 0.03 deg are merged, every position carries a fixed pseudo-random error of up to
 # +-0.01 deg, the weakest of the first 20 lines is left out, and one impurity line is put into
 # the first gap from line 20 on that lies at least 0.4 deg from every calculated line (beyond
-# the 19 test lines of the trial phase and the 20 lines of M20).
+# the 19 test lines of the trial phase and the 20 lines of M20; a triclinic pattern may have no
+# such gap and then has none). Triclinic cases ask for the triclinic trials (TRIC=1).
 import math
 import os
 import random
@@ -37,6 +38,13 @@ STRUCTURES = [
      [("Zn", "Zn", (1 / 3, 2 / 3, 0)), ("O", "O", (1 / 3, 2 / 3, 0.382))]),
     ("marcasite", "orthorhombic", (4.4431, 5.4245, 3.3871, 90, 90, 90), "P n n m",
      [("Fe", "Fe", (0, 0, 0)), ("S", "S", (0.2, 0.378, 0))]),
+    # two made-up triclinic structures (Niggli cells, three atoms in general positions)
+    ("triclinic-a", "triclinic", (6.2205, 8.4950, 8.9719, 105.0055, 91.0079, 92.9769), "P -1",
+     [("N", "N", (0.9802, 0.1181, 0.4181)), ("O", "O", (0.7571, 0.152, 0.489)),
+      ("Zn", "Zn", (0.0392, 0.6682, 0.7646))]),
+    ("triclinic-b", "triclinic", (5.1275, 6.8180, 9.3717, 104.0580, 94.5628, 99.9097), "P -1",
+     [("Cu", "Cu", (0.4742, 0.1154, 0.4881)), ("Zn", "Zn", (0.9778, 0.4804, 0.3119)),
+      ("O", "O", (0.1441, 0.7497, 0.7404))]),
 ]
 
 
@@ -88,13 +96,15 @@ def main(folder):
                     break
             if impurity:
                 break
-        if impurity is None:
+        if impurity is not None:
+            lines.insert(impurity[0], [impurity[1], 60])
+        elif system != "triclinic":  # a triclinic pattern may leave no such gap
             raise SystemExit(name + ": no gap for the impurity line")
-        lines.insert(impurity[0], [impurity[1], 60])
         text = name + "\r\n"
         for t, i in lines:
             text += "%16.3f       %4d\r\n" % (t, round(i))
-        text += "\r\n" + "\r\n".join(CARD) + "\r\n"
+        card = [("TRIC=1," if system == "triclinic" else c) if c.startswith("TRIC=") else c for c in CARD]
+        text += "\r\n" + "\r\n".join(card) + "\r\n"
         with open(os.path.join(folder, name + ".ndx"), "w", newline="") as f:
             f.write(text)
         uc = crystal.symmetry(unit_cell=cell, space_group_symbol=group).unit_cell()
