@@ -622,7 +622,9 @@ TEST_F(EditorTest, TypedChangesAreOfferedForSavingBeforeTheyWouldBeLost) {
     } else {
       EXPECT_FALSE(fs::exists(saved));
     }
-    if (c.answer == platform::vbCancel) EXPECT_TRUE(seams.fileDialogs.empty());
+    if (c.answer == platform::vbCancel) {
+      EXPECT_TRUE(seams.fileDialogs.empty());
+    }
     delete LoadedEditor();
     seams.fileAnswers.clear();
   }
