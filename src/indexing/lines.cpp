@@ -101,22 +101,7 @@ void PW50(const QuadraticForm& q, int ISYM, int IHM, int IKM, int ILM, int& IHX,
       }
       break;
     case 6:
-      if (std::abs(k) + l != 0 && h > 0) {
-        h = -h;
-      } else if (std::abs(h) < IHM) {
-        h = std::abs(h) + 1;
-      } else {
-        h = 0;
-        if (l > 0 && k > 0) {
-          k = -k;
-        } else if (std::abs(k) < IKM) {
-          k = std::abs(k) + 1;
-        } else {
-          k = 0;
-          if (l < ILM) ++l;
-          else IAZ = 0;
-        }
-      }
+      if (!NextHalfSpaceTriple(h, k, l, IHM, IKM, ILM)) IAZ = 0;
       break;
     default:
       if (h < IHM) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,29 @@ class RefinementLineTable {
 // Whether two index triples give the same sin^2(theta) for every cell of the crystal system
 // (1 cubic .. 6 triclinic; any other code counts as cubic).
 bool SymmetryEquivalent(int ISYM, int h, int k, int l, int h2, int k2, int l2);
+
+// The signed triple of one half of index space after (h, k, l): h runs 0, 1, -1, 2, -2, ...
+// fastest, then k the same way (only k >= 0 while l = 0), then l; |h| <= IHM, |k| <= IKM,
+// l <= ILM. False, with h and k 0, when (h, k, l) was the last one.
+inline bool NextHalfSpaceTriple(int& h, int& k, int& l, int IHM, int IKM, int ILM) {
+  if (h > 0 && std::abs(k) + l != 0) {
+    h = -h;
+  } else if (std::abs(h) < IHM) {
+    h = std::abs(h) + 1;
+  } else {
+    h = 0;
+    if (l > 0 && k > 0) {
+      k = -k;
+    } else if (std::abs(k) < IKM) {
+      k = std::abs(k) + 1;
+    } else {
+      k = 0;
+      if (l >= ILM) return false;
+      ++l;
+    }
+  }
+  return true;
+}
 
 // PW50: advances the running triple to the next one of the system's fixed enumeration up to
 // the limits and gives its sin^2(theta) in SSQT; IAZ 0 when the enumeration is exhausted.

@@ -24,24 +24,9 @@ void GTHKL(int IHM, int IKM, int ILM, int KIND, int ISUML, int& ISLUT, int& IHZ,
     h = k = l = 0;
   }
   for (;;) {
-    if (h > 0 && std::abs(k) + l != 0) {
-      h = -h;
-    } else if (std::abs(h) < IHM) {
-      h = std::abs(h) + 1;
-    } else {
-      h = 0;
-      if (l > 0 && k > 0) {
-        k = -k;
-      } else if (std::abs(k) < IKM) {
-        k = std::abs(k) + 1;
-      } else {
-        k = 0;
-        if (l >= ILM) {
-          ISLUT = 0;
-          return;
-        }
-        ++l;
-      }
+    if (!NextHalfSpaceTriple(h, k, l, IHM, IKM, ILM)) {
+      ISLUT = 0;
+      return;
     }
     if (static_cast<long>(h) * h + static_cast<long>(k) * k + static_cast<long>(l) * l <= ISUML)
       return;

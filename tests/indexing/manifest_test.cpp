@@ -50,8 +50,8 @@ std::string WithMerit(const std::string& input, int merit) {
   std::ifstream in(input, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto at = text.find("MERIT=");
-  if (at == std::string::npos) return text;
-  const auto end = text.find(',', at);
+  const auto end = at == std::string::npos ? at : text.find(',', at);
+  if (end == std::string::npos) return text;
   return text.substr(0, at) + "MERIT=" + std::to_string(merit) + text.substr(end);
 }
 

@@ -39,13 +39,11 @@ platform::WriteStatus WriteCPIData(const std::string& path, const Curve& curve) 
     // angle scan keeps three for start and stop, and a spectrum the decimals of its energies
     // (its sixth line is then the detector angle, not a wavelength). The step gets the
     // decimals that keep the point count and every x.
-    if (s.EnergyDispersive) {
-      line(Precise(s.XX(1), "###.000", kAngleTolerance));
-      line(Precise(s.XX(npts), "###.000", kAngleTolerance));
-    } else {
-      line(Mask(s.XX(1), "###.000"));
-      line(Mask(s.XX(npts), "###.000"));
-    }
+    const auto edge = [&s](double x) {
+      return s.EnergyDispersive ? Precise(x, "###.000", kAngleTolerance) : Mask(x, "###.000");
+    };
+    line(edge(s.XX(1)));
+    line(edge(s.XX(npts)));
     line(Precise(s.StepSize, "###.000", StepTolerance(npts)));
     line(s.Anode.empty() ? std::string("Cu") : s.Anode);
     line(TightForm(s.EnergyDispersive ? s.DetectorAngle : s.WaveLength, NumKind::Double));
