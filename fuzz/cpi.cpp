@@ -1,6 +1,6 @@
 // Fuzz target: the Sietronics CPI text reader over arbitrary bytes.
 #include "reader_fuzz.h"
-#include "workspace/readers/cpi.h"
+#include "readers/cpi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return kestrel::fuzz::FuzzReader(kestrel::readers::ParseCPIData, data, size);

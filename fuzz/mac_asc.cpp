@@ -1,6 +1,6 @@
 // Fuzz target: the MAC Science ASCII reader over arbitrary bytes.
 #include "reader_fuzz.h"
-#include "workspace/readers/mac_asc.h"
+#include "readers/mac_asc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return kestrel::fuzz::FuzzReader(kestrel::readers::ParseMacAscData, data, size);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "workspace/readers/reader_common.h"
+#include "readers/reader_common.h"
 
 namespace kestrel::fuzz {
 

@@ -5,7 +5,7 @@
 
 #include "platform/seams.h"
 #include "reader_fuzz.h"
-#include "workspace/readers/siemens_raw.h"
+#include "readers/siemens_raw.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int last = size ? data[size - 1] : 0;

@@ -1,6 +1,6 @@
 // Fuzz target: the Siemens UXD text reader over arbitrary bytes.
 #include "reader_fuzz.h"
-#include "workspace/readers/uxd.h"
+#include "readers/uxd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return kestrel::fuzz::FuzzReader(kestrel::readers::ParseUxdData, data, size);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "workspace/readers/reader_common.h"
+#include "readers/reader_common.h"
 
 namespace kestrel {
 

@@ -8,7 +8,7 @@
 #include "store/plottags.h"
 #include "workspace/filenames.h"
 #include "workspace/windowstate.h"
-#include "workspace/writers/writers.h"
+#include "writers/writers.h"
 
 namespace kestrel {
 

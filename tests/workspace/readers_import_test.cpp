@@ -8,8 +8,8 @@
 
 #include "workspace/frmchart_fixture.h"
 #include "workspace/import.h"
-#include "workspace/readers/reader_common.h"
-#include "workspace/readers_support.h"
+#include "readers/reader_common.h"
+#include "support/readers_support.h"
 
 namespace kestrel {
 namespace {

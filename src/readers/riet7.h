@@ -1,0 +1,16 @@
+// RIET7 text pattern reader: four header lines, start/step/stop, intensities.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "readers/reader_common.h"
+
+namespace kestrel::readers {
+
+// Reads the named file into the scratch pattern (see reader_common.h for the contract).
+ReadOutcome ReadRiet7Data(const std::string& FileName, ReadPattern& pattern);
+// The same over the bytes of a file already in memory.
+ReadOutcome ParseRiet7Data(std::string_view bytes, ReadPattern& pattern);
+
+}  // namespace kestrel::readers

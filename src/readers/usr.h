@@ -1,0 +1,16 @@
+// TsingHua Rigaku text pattern reader (.usr): fixed-column header and five counts a line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "readers/reader_common.h"
+
+namespace kestrel::readers {
+
+// Reads the named file into the scratch pattern (see reader_common.h for the contract).
+ReadOutcome ReadUsrData(const std::string& FileName, ReadPattern& pattern);
+// The same over the bytes of a file already in memory.
+ReadOutcome ParseUsrData(std::string_view bytes, ReadPattern& pattern);
+
+}  // namespace kestrel::readers

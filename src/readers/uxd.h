@@ -1,0 +1,16 @@
+// Siemens UXD text pattern reader (.uxd): underscore keys up to the COUNTS line, then counts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "readers/reader_common.h"
+
+namespace kestrel::readers {
+
+// Reads the named file into the scratch pattern (see reader_common.h for the contract).
+ReadOutcome ReadUxdData(const std::string& FileName, ReadPattern& pattern);
+// The same over the bytes of a file already in memory.
+ReadOutcome ParseUxdData(std::string_view bytes, ReadPattern& pattern);
+
+}  // namespace kestrel::readers
