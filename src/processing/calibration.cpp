@@ -172,19 +172,25 @@ PairSearch AnglePairs(std::span<const float> positions, AngleValue kind, float l
 
 PairSearch AutoZeroShift(std::span<const float> positions, float stepSize, float maxShift) {
   const float bound = 2 * stepSize + maxShift;
+  // A bound that is not a number would accept every pair.
+  if (!std::isfinite(bound)) return Refused(kMsgValueRange);
   return AnglePairs(positions, AngleValue::ZeroShift, bound, 0);
 }
 
 PairSearch AutoDisplacement(std::span<const float> positions, float maxDisplacement, float radius) {
   const float bound = maxDisplacement + 0.005f;
+  if (!std::isfinite(bound) || !std::isfinite(radius)) return Refused(kMsgValueRange);
+  // The displacement is R times a ratio of the lines: at R = 0 every pair would give 0.
+  if (radius == 0) return Refused(kMsgDivisorZero);
   return AnglePairs(positions, AngleValue::Displacement, bound, radius);
 }
 
 PairSearch AutoZeroShiftE(std::span<const float> positions, float stepSize, float maxShift) {
+  const float bound = 2 * stepSize + maxShift;
+  if (!std::isfinite(bound)) return Refused(kMsgValueRange);
   const long n = static_cast<long>(positions.size());
   if (n < 2) return Refused(kMsgNoLinePair);
   const float* E = positions.data();
-  const float bound = 2 * stepSize + maxShift;
   const double EL = E[n - 1];
   std::vector<LinePair> accepted;
   for (long i = 0; i < n && E[i] < EL; ++i) {
@@ -208,6 +214,13 @@ PairSearch AutoZeroShiftE(std::span<const float> positions, float stepSize, floa
 
 ManualShift LinePairZeroShift(double first, double second, double ratio, bool energyDispersive) {
   ManualShift r;
+  // K = 1 says that both lines have one spacing: the two positions then fix no shift (in
+  // energies the divisor K - 1 is 0; in angles the formula gives a meaningless angle).
+  if (ratio == 1) {
+    r.ok = false;
+    r.message = kMsgDivisorZero;
+    return r;
+  }
   double shift;
   if (energyDispersive) {
     const double divisor = ratio - 1;

@@ -60,7 +60,8 @@ struct PairSearch {
 // one is the reference line). A pair (i, j) of lines whose d-spacings should stand in the ratio
 // t gives one value of the error; the densest cluster of values, found with a histogram of
 // 0.05-wide bins whose neighbours are summed in pairs, gives the result: the mean of the
-// values in that window of two bins, with those pairs listed.
+// values in that window of two bins, with those pairs listed. A bound that is not a finite
+// number is refused with kMsgValueRange before any pair is tried.
 //
 // Zero shift in degrees 2theta; pairs are accepted up to 2 * stepSize + maxShift.
 PairSearch AutoZeroShift(std::span<const float> positions, float stepSize, float maxShift);
@@ -69,12 +70,15 @@ PairSearch AutoZeroShiftE(std::span<const float> positions, float stepSize, floa
 // Specimen displacement in mm at the diffractometer radius (mm); pairs are accepted up to
 // maxDisplacement + 0.005. The sign is that of a displacement s moving a line at 2theta by
 // +2 s cos(theta) / R: the correction of DisplacementCorrect applied with this value undoes it.
+// A radius of 0 is refused with kMsgDivisorZero, one that is not a finite number with
+// kMsgValueRange.
 PairSearch AutoDisplacement(std::span<const float> positions, float maxDisplacement, float radius);
 
 // The zero shift of one line pair whose d ratio d1/d2 is known to be `ratio`: the amount to add
 // to both observed positions so that the corrected lines stand in that ratio. Angular data:
 // arctan((sin th2 - K sin th1) / (K cos th1 - cos th2)) in degrees 2theta; energies:
-// (E2 - K E1) / (K - 1) in keV. Held in single precision.
+// (E2 - K E1) / (K - 1) in keV. Held in single precision. K = 1 (one spacing for both lines)
+// and a divisor of 0 are refused with kMsgDivisorZero.
 struct ManualShift {
   bool ok = true;
   std::string message;

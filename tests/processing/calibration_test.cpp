@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,41 @@ TEST(PairSearchRefusals, MessagesAndNothingFound) {
   }
 }
 
+TEST(PairSearchRefusals, LargestValueOrRadiusTheSearchCannotUse) {
+  // A largest shift or displacement that is not a number would accept every pair; a radius of
+  // 0 would make every displacement 0.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> angles = CubicFLines(+0.05);
+  const std::vector<float> energies = {8.02f, 16.02f, 24.02f};
+  struct Case {
+    const char* name;
+    int routine;  // 0 zero shift, 1 keV, 2 displacement
+    float largest;
+    float radius;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"zero shift, largest not a number", 0, nan, 0, kMsgValueRange},
+      {"zero shift, largest infinite", 0, inf, 0, kMsgValueRange},
+      {"keV, largest not a number", 1, nan, 0, kMsgValueRange},
+      {"keV, largest infinite", 1, -inf, 0, kMsgValueRange},
+      {"displacement, largest not a number", 2, nan, 185, kMsgValueRange},
+      {"displacement, largest infinite", 2, inf, 185, kMsgValueRange},
+      {"displacement, radius 0", 2, 0.25f, 0, kMsgDivisorZero},
+      {"displacement, radius not a number", 2, 0.25f, nan, kMsgValueRange},
+  };
+  for (const Case& c : cases) {
+    const PairSearch r = c.routine == 0   ? AutoZeroShift(angles, 0.02f, c.largest)
+                         : c.routine == 1 ? AutoZeroShiftE(energies, 0.02f, c.largest)
+                                          : AutoDisplacement(angles, c.largest, c.radius);
+    EXPECT_FALSE(r.found) << c.name;
+    EXPECT_EQ(r.message, c.message) << c.name;
+    EXPECT_TRUE(r.accepted.empty()) << c.name;
+    EXPECT_TRUE(r.report.empty()) << c.name;
+  }
+}
+
 TEST(PairSearchRefusals, HugeLargestShiftIsRefusedNotAllocated) {
   const PairSearch r = AutoZeroShiftE(PairsWithValues({0.1, 4.0e6}), 0, 1.0e7f);
   EXPECT_FALSE(r.found);
@@ -203,6 +239,8 @@ TEST(LinePairZeroShift, Table) {
       {"energies, K 2", 20, 40.3, 2, true, "0.3000"},
       {"exact pair gives 0", 10, 20, 2, true, "0.0000"},
       {"K 1 in energy mode", 20, 40.3, 1, true, nullptr},
+      // d1 = d2 names one line twice: no shift follows from it.
+      {"K 1 in angular mode", 28.542, 58.955, 1, false, nullptr},
       {"K cos th1 = cos th2", 30, 30, 1, false, nullptr},
   };
   for (const ManualCase& c : cases) {

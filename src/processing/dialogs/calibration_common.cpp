@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/seams.h"
@@ -56,6 +57,12 @@ std::string LineText(const QLineEdit* box) { return box->text().toLatin1().toStd
 
 double LineValue(const QLineEdit* box) {
   return TextValue(LineText(box)).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+float SingleValue(const QLineEdit* box) {
+  const double v = LineValue(box);
+  if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return std::numeric_limits<float>::quiet_NaN();
+  return static_cast<float>(v);
 }
 
 void SetLineText(QLineEdit* box, const std::string& latin1) {

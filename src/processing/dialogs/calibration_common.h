@@ -32,6 +32,8 @@ void CentreOverMain(QWidget* dialog);
 // leading number; NaN for a number beyond the double range, which every routine refuses).
 std::string LineText(const QLineEdit* box);
 double LineValue(const QLineEdit* box);
+// The value in single precision; NaN also for a number beyond the single-precision range.
+float SingleValue(const QLineEdit* box);
 void SetLineText(QLineEdit* box, const std::string& latin1);
 
 // The displacement and aberration work on 2theta peaks of a valid peak list: shows

@@ -143,8 +143,8 @@ bool frmAberration::Correct4() {
   a.focalHeight = LineValue(TxtHeight);
   a.sollerAperture = LineValue(TxtSoller);
   a.equatorial = LineValue(TxtEqual);
-  a.absorption = static_cast<float>(LineValue(TxtMu));
-  a.thickness = static_cast<float>(LineValue(TxtThick));
+  a.absorption = SingleValue(TxtMu);
+  a.thickness = SingleValue(TxtThick);
   a.displacement = LineValue(TxtDisplace);
   a.slits = OptSoller[2]->isChecked()   ? SollerSlits::Two
             : OptSoller[1]->isChecked() ? SollerSlits::One

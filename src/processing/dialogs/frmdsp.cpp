@@ -74,8 +74,7 @@ frmDsp::~frmDsp() = default;
 
 void frmDsp::CmdAutoDsp_Click() {
   if (RefuseUnlessAnglePeaks(kMsgDspPeaksFirst)) return;
-  const PairSearch r = AutoDisplacement(PeakPositions(), static_cast<float>(LineValue(TxtMaxDsp)),
-                                        static_cast<float>(LineValue(TxtRadius)));
+  const PairSearch r = AutoDisplacement(PeakPositions(), SingleValue(TxtMaxDsp), SingleValue(TxtRadius));
   if (!r.found) {
     platform::MsgBox(r.message, platform::vbOKOnly);
     return;
@@ -87,11 +86,11 @@ void frmDsp::CmdAutoDsp_Click() {
 
 void frmDsp::CmdDspCorrect_Click() {
   State& s = S();
-  const auto displacement = static_cast<float>(LineValue(TxtDspCorrect));
+  const auto displacement = SingleValue(TxtDspCorrect);
   if (displacement == 0) return;
   if (RefuseUnlessAnglePeaks(kMsgPeakSearchFirst)) return;
   if (s.PeakCount >= 1) {
-    const Outcome r = DisplacementCorrect(PeakPositions(), displacement, static_cast<float>(LineValue(TxtRadius)));
+    const Outcome r = DisplacementCorrect(PeakPositions(), displacement, SingleValue(TxtRadius));
     if (!r) {
       platform::MsgBox(r.message, platform::vbOKOnly);
       return;

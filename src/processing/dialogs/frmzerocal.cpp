@@ -190,7 +190,7 @@ void FrmZerocal::CmdAutoZero_Click() {
     platform::MsgBox(kMsgZeroPeaksFirst, platform::vbOKOnly);
     return;
   }
-  const auto largest = static_cast<float>(LineValue(TxtMaxZero));
+  const auto largest = SingleValue(TxtMaxZero);
   const PairSearch r = s.EnergyDispersive ? AutoZeroShiftE(PeakPositions(), s.StepSize, largest)
                                           : AutoZeroShift(PeakPositions(), s.StepSize, largest);
   if (!r.found) {
@@ -204,7 +204,7 @@ void FrmZerocal::CmdAutoZero_Click() {
 
 void FrmZerocal::CmdZeroCorrect_Click() {
   State& s = S();
-  const auto shift = static_cast<float>(LineValue(TxtZeroCorrect));
+  const auto shift = SingleValue(TxtZeroCorrect);
   if (shift == 0) return;
   // The curve on show must be one that can be drawn again before anything moves.
   if (!TaggedCurve()) {

@@ -128,6 +128,7 @@ TEST_F(CalibrationDialogs, ZeroCalculatorLinePairTable) {
       {"energies", true, "20", "40.3", "2", "0.3000", nullptr},
       {"K 1 with energies", true, "20", "40.3", "1", "", processing::kMsgDivisorZero},
       {"equal angles with K 1", false, "30", "30", "1", "", processing::kMsgDivisorZero},
+      {"two angles with K 1", false, "28.542", "58.955", "1", "", processing::kMsgDivisorZero},
   };
   for (const Case& c : cases) {
     seams_->messages.clear();
@@ -187,19 +188,27 @@ TEST_F(CalibrationDialogs, FindZeroShiftInEnergyModeUsesTheEnergySearch) {
 TEST_F(CalibrationDialogs, FindZeroShiftRefusals) {
   struct Case {
     const char* name;
-    bool valid;
+    bool valid, energy;
     std::vector<float> peaks;
+    const char* largest;  // TxtMaxZero
     const char* message;
   } cases[] = {
-      {"no peak search", false, {30, 60}, processing::kMsgZeroPeaksFirst},
-      {"one peak", true, {30}, processing::kMsgNoLinePair},
-      {"no pair", true, {30, 40}, processing::kMsgNoLinePair},
+      {"no peak search", false, false, {30, 60}, "0.20", processing::kMsgZeroPeaksFirst},
+      {"one peak", true, false, {30}, "0.20", processing::kMsgNoLinePair},
+      {"no pair", true, false, {30, 40}, "0.20", processing::kMsgNoLinePair},
+      // Beyond the double range the box reads as no number, which would accept every pair.
+      {"largest beyond the double range", true, false, CubicFLines(+0.05), "1e400", processing::kMsgValueRange},
+      {"largest beyond the single range", true, false, CubicFLines(+0.05), "1e39", processing::kMsgValueRange},
+      {"largest beyond the double range, keV", true, true, {8.02f, 16.02f, 24.02f}, "1e400",
+       processing::kMsgValueRange},
   };
   for (const Case& c : cases) {
     seams_->messages.clear();
     SetPeaks(c.peaks);
     S().PeaksValid = c.valid;
+    S().EnergyDispersive = c.energy;
     QWidget* d = choose("mnuCalc", kZeroMenu, "FrmZerocal");
+    set(d, "TxtMaxZero", c.largest);
     click(d, "CmdAutoZero");
     EXPECT_EQ(prompts(), std::vector<std::string>{c.message}) << c.name;
     EXPECT_EQ(box(d, "TxtAutoZero"), "") << c.name;
@@ -335,14 +344,18 @@ TEST_F(CalibrationDialogs, DisplacementRefusals) {
     bool energy, valid;
     int peakCount;
     const char* radius;
-    const char* displacement;
-    const char* message;  // nullptr: silent
+    const char* displacement;  // TxtDspCorrect, or TxtMaxDsp for Calculate
+    const char* message;       // nullptr: silent
     bool closes;
   } cases[] = {
-      {"calculate without peak search", "CmdAutoDsp", false, false, 2, "185", "0.05",
+      {"calculate without peak search", "CmdAutoDsp", false, false, 2, "185", "0.25",
        processing::kMsgDspPeaksFirst, false},
-      {"calculate on energies", "CmdAutoDsp", true, true, 2, "185", "0.05", processing::kMsgNeedsAngles, false},
-      {"calculate without pairs", "CmdAutoDsp", false, true, 2, "185", "0.05", processing::kMsgNoLinePair, false},
+      {"calculate on energies", "CmdAutoDsp", true, true, 2, "185", "0.25", processing::kMsgNeedsAngles, false},
+      {"calculate without pairs", "CmdAutoDsp", false, true, 2, "185", "0.25", processing::kMsgNoLinePair, false},
+      // The list 30, 40 has no pair; the refusals below come before any pair is tried.
+      {"calculate at radius 0", "CmdAutoDsp", false, true, 2, "0", "0.25", processing::kMsgDivisorZero, false},
+      {"calculate with the largest beyond the double range", "CmdAutoDsp", false, true, 2, "185", "1e400",
+       processing::kMsgValueRange, false},
       {"correct without peak search", "CmdDspCorrect", false, false, 2, "185", "0.05",
        processing::kMsgPeakSearchFirst, false},
       {"correct on energies", "CmdDspCorrect", true, true, 2, "185", "0.05", processing::kMsgNeedsAngles, false},
@@ -360,7 +373,7 @@ TEST_F(CalibrationDialogs, DisplacementRefusals) {
     const uint64_t generation = S().PeakGeneration;
     QWidget* d = choose("mnuCalc", kDspMenu, "frmDsp");
     set(d, "TxtRadius", c.radius);
-    set(d, "TxtDspCorrect", c.displacement);
+    set(d, std::string(c.button) == "CmdAutoDsp" ? "TxtMaxDsp" : "TxtDspCorrect", c.displacement);
     click(d, c.button);
     if (c.message) {
       EXPECT_EQ(prompts(), std::vector<std::string>{c.message}) << c.name;
