@@ -11,6 +11,7 @@
 
 #include "platform/atomicfile.h"
 #include "support/scripted_seams.h"
+#include "writers/writers_testkit.h"  // BuildPattern, SaveVia
 
 namespace kestrel {
 namespace {
@@ -209,6 +210,58 @@ TEST(OverwriteInPlace, ContentThatFitsReplacesTheOldExactly) {
     ASSERT_TRUE(status.ok()) << c.name << ": " << status.detail;
     EXPECT_EQ(slurp(target), std::string(c.newSize, 'n')) << c.name;
   }
+}
+
+// The safe replace past a file-size limit, as korvex meets it (the signal ignored): the write of
+// the temporary file fails with EFBIG, which is reported as a full disk; the target stays as it
+// was (or absent) and no temporary file is left beside it.
+TEST(AtomicWrite, PastTheFileSizeLimitFailsAsAFullDiskAndLeavesNoTemporary) {
+  struct Case {
+    const char* name;
+    const char* old;  // nullptr: no target before the write
+  };
+  const Case cases[] = {{"existing target", "the old export, kept whole"}, {"new target", nullptr}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string target = dir.file("keep.xy");
+    if (c.old) spit(target, c.old);
+    platform::WriteStatus status;
+    {
+      FileSizeLimit limit(8192);
+      status = AtomicWrite(target, std::string(20000, 'n'));
+    }
+    EXPECT_EQ(status.outcome, WriteOutcome::DiskFull) << c.name << ": " << status.detail;
+    if (c.old) {
+      EXPECT_EQ(slurp(target), c.old) << c.name;
+      EXPECT_TRUE(strays(dir.path(), {"keep.xy"}).empty()) << c.name;
+    } else {
+      EXPECT_FALSE(fs::exists(target)) << c.name;
+      EXPECT_TRUE(strays(dir.path(), {}).empty()) << c.name;
+    }
+  }
+}
+
+// What the user gets from File > Save Data past the limit: the writer's full-disk message before
+// its close error, the old export whole and nothing else in the folder.
+TEST(SaveDataPastTheFileSizeLimit, NamesTheFullDiskAndKeepsTheOldExport) {
+  testing::ScriptedSeams seams;
+  ResetState();
+  std::vector<float> counts;
+  for (int i = 1; i <= 2000; ++i) counts.push_back(static_cast<float>(100 + i % 37));
+  testing::BuildPattern(10.0f, 0.02f, counts);
+  TempDir dir;
+  const std::string target = dir.file("keep.xy");
+  spit(target, "the old export");
+  seams.messageAnswers.push_back(platform::vbYes);  // replace it
+  {
+    FileSizeLimit limit(8192);
+    testing::SaveVia(seams, 7, target);  // X-Y, some 30 kB
+  }
+  EXPECT_EQ(seams.prompts(), (std::vector<std::string>{"Overwrite existing file?", "Disk full.",
+                                                       "Error occurred while trying to close file, please check."}));
+  EXPECT_EQ(slurp(target), "the old export");
+  EXPECT_TRUE(strays(dir.path(), {"keep.xy"}).empty());
+  ResetState();
 }
 
 }  // namespace
