@@ -156,6 +156,16 @@ void AddShellRuns(double A, double B, double C, double lo2, double hi2, bool inn
   }
 }
 
+// The member of the hexagonal-class family of (h k l), 0 <= k <= h, l >= 0, that stands for it
+// in the list. The enumeration covers the 6/mmm asymmetric unit, but the obverse R condition
+// -h + k + l = 3n is not 6/mmm-symmetric: when -h + k is not a multiple of 3, (h k l) and its
+// mate (k h l) fall on opposite sides of it, so where the first is absent the second is allowed.
+// Every other centring keeps the enumerated triple.
+Triple HexagonalMember(int16_t latticeType, const Triple& t) {
+  if (latticeType != 7 || t.h == t.k || CentringAllows(latticeType, t.h, t.k, t.l)) return t;
+  return {t.k, t.h, t.l};
+}
+
 // Whether (h k l) is the one kept of a Friedel pair whose both members the class's index
 // ranges hold: the larger of the two in (h, k, l) order is kept.
 bool FriedelKept(int16_t cls, const Triple& t) {
@@ -184,10 +194,15 @@ DhklOutcome Dhkl(const LatticeSetting& g, LineList& lines) {
   const double lo2 = double(m.InvDMin) * m.InvDMin, hi2 = double(m.InvDMax) * m.InvDMax;
   const bool innerCut = m.InvDMin > 0;
   std::vector<std::pair<double, double>> runs;
+  const bool hexagonalR = cls == kHexagonal && g.LatticeType == 7;
 
+  // Each row (h, k) and each l tried in it is one step; a generation that would take more
+  // steps than a real phase needs ends like one with too many lines.
+  long steps = 0;
   for (int h = hMin; anyInRange && h <= m.HMax; ++h) {
     const int kMax = (cls == kTetragonal || cls == kHexagonal || cls == kCubic) ? h : m.KMax;
     for (int k = kMin; k <= kMax; ++k) {
+      if (++steps > kMaxIndexSteps) return DhklOutcome::Overflow;
       const int lMax = cls == kCubic ? k : m.LMax;
       if (lMax < lMin) continue;
       // Rows of l to visit: for the rhombohedral class the union over its sign variants.
@@ -200,6 +215,9 @@ DhklOutcome Dhkl(const LatticeSetting& g, LineList& lines) {
         AddShellRuns(m.M3, -(hh * m.M5 + kk * m.M6), C0 + hh * kk * m.M4, lo2, hi2, innerCut, runs);
         AddShellRuns(m.M3, hh * m.M5 - kk * m.M6, C0 - hh * kk * m.M4, lo2, hi2, innerCut, runs);
       }
+      if (hexagonalR && h != k)  // the row of the mates (k h l)
+        AddShellRuns(m.M3, kk * m.M5 + hh * m.M6, kk * kk * m.M1 + hh * hh * m.M2 + hh * kk * m.M4, lo2, hi2,
+                     innerCut, runs);
       std::sort(runs.begin(), runs.end());
       double next = lMin;  // first l not visited yet
       for (const auto& [from, to] : runs) {
@@ -208,10 +226,12 @@ DhklOutcome Dhkl(const LatticeSetting& g, LineList& lines) {
         if (first > last) continue;
         next = last + 1;
         for (int l = static_cast<int>(first); l <= static_cast<int>(last); ++l) {
+          if (++steps > kMaxIndexSteps) return DhklOutcome::Overflow;
           const Triple base{h, k, l};
           if (h == 0 && k == 0 && l == 0) continue;
           if (!FriedelKept(cls, base)) continue;
-          if (STHK(m, g.LatticeType, base, lines)) return DhklOutcome::Overflow;
+          const Triple listed = hexagonalR ? HexagonalMember(g.LatticeType, base) : base;
+          if (STHK(m, g.LatticeType, listed, lines)) return DhklOutcome::Overflow;
           if (cls != kRhombohedral) continue;
           // The sign variants of the rhombohedral class, each line once.
           Triple seen[4] = {base};

@@ -11,6 +11,9 @@
 namespace kestrel::lattice {
 
 inline constexpr int kMaxLines = 1080;              // size of the line list; reaching it is an overflow
+// Index rows (h, k) and triples one generation may try before it ends as an overflow. A cell of
+// 300 Angstrom edges takes about two million over the whole 2theta range of Cu radiation.
+inline constexpr long kMaxIndexSteps = 20'000'000;
 inline constexpr double kHalfDegree = 0.00872664626;  // radians of theta per degree of 2theta
 inline constexpr double kDegree = 0.01745329252;      // radians per degree
 inline constexpr double kTwoThetaPerRadian = 114.5916;  // degrees of 2theta per radian of theta
@@ -63,7 +66,8 @@ struct LineList {
 
 enum class DhklOutcome {
   Done,      // every line in range generated and sorted by ascending 1/d
-  Overflow,  // 1080 lines reached: generation stopped, the list is unsorted and incomplete
+  Overflow,  // 1080 lines reached, or kMaxIndexSteps tried: generation stopped, the list is
+             // unsorted and incomplete
   Invalid,   // no cell, radiation or index bounds to generate from: the list is untouched
 };
 
@@ -76,7 +80,9 @@ bool ValidSetting(const LatticeSetting& setting);
 // Generates the lines of the setting in the order of its class, keeps those in the 1/d range
 // that the centring allows, and sorts them by ascending 1/d (lines of equal 1/d keep the order
 // of the exchange sort). A zero index is never sign-flipped into a repeat, and of a Friedel
-// pair (h k l, -h -k -l) one line is listed. Leaves LinePos alone and the list incomplete.
+// pair (h k l, -h -k -l) one line is listed. In the hexagonal class an R lattice lists each
+// family by (h k l) or, where the centring rules that out, by its mate (k h l). Leaves LinePos
+// alone and the list incomplete.
 DhklOutcome Dhkl(const LatticeSetting& setting, LineList& lines);
 
 // Position of a line of the given 1/d: 2theta in degrees (from sin theta by atan2, so a line

@@ -1,12 +1,15 @@
 // Reflection generator: golden listings, completeness against a brute-force enumeration with
-// the inverse metric tensor, centring extinctions, Friedel pairs, the line limit and refusals.
+// the inverse metric tensor and against cctbx's distinct spacings of every class and centring,
+// centring extinctions, Friedel pairs, the line limit, the work limit and refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -313,6 +316,102 @@ TEST(DhklGeneration, CentringsKeepExactlyTheirAllowedReflections) {
   }
 }
 
+// --- distinct spacings against cctbx ---
+
+struct ReferenceCase {
+  std::string name;
+  LatticeSetting setting;
+  std::vector<double> d;  // distinct d-spacings in the range, Angstrom
+};
+
+// Rows of tests/lattice/data/dspacing_reference.tsv (made by make_dspacing_reference.py beside
+// this file, whose command line heads the table).
+std::vector<ReferenceCase> ReadReference() {
+  std::ifstream in(std::string(KESTREL_SOURCE_DIR) + "/tests/lattice/data/dspacing_reference.tsv");
+  std::vector<ReferenceCase> out;
+  std::string row;
+  while (std::getline(in, row)) {
+    if (row.empty() || row[0] == '#') continue;
+    std::vector<std::string> field;
+    std::stringstream cells(row);
+    for (std::string f; std::getline(cells, f, '\t');) field.push_back(f);
+    if (field.size() != 9) continue;
+    ReferenceCase c;
+    LatticeSetting& g = c.setting;
+    g.CrystalClass = static_cast<int16_t>(std::stoi(field[1]));
+    g.LatticeType = static_cast<int16_t>(std::stoi(field[2]));
+    std::stringstream cell(field[3]);
+    for (float& p : g.CellParams) cell >> p;
+    g.LatticeWaveLength = std::stof(field[4]);
+    g.RangeStart = std::stof(field[5]);
+    g.RangeEnd = std::stof(field[6]);
+    c.name = field[0] + " " + field[5] + "-" + field[6];
+    std::stringstream ds(field[8]);
+    for (double d; ds >> d;) c.d.push_back(d);
+    out.push_back(c);
+  }
+  return out;
+}
+
+// Whether a sorted list holds a value within a relative tolerance of x.
+bool Holds(const std::vector<double>& sorted, double x, double tol) {
+  const auto at = std::lower_bound(sorted.begin(), sorted.end(), x * (1 - tol));
+  return at != sorted.end() && *at <= x * (1 + tol);
+}
+
+// The listed lines and cctbx's reflections give the same set of d values: each spacing of either
+// side has its partner on the other within the single-precision accuracy of the listing. A value
+// too near a range limit to decide whether it belongs is not looked up.
+TEST(DhklGeneration, EveryClassAndCentringListsCctbxsDistinctSpacings) {
+  const std::vector<ReferenceCase> cases = ReadReference();
+  ASSERT_EQ(cases.size(), 38u);
+  constexpr double tol = 2e-6;
+  for (const ReferenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LatticeSetting& g = c.setting;
+    LineList lines;
+    ASSERT_EQ(Dhkl(g, lines), DhklOutcome::Done);
+    const double dMax = g.LatticeWaveLength / (2 * std::sin(g.RangeStart * M_PI / 360));
+    const double dMin = g.LatticeWaveLength / (2 * std::sin(g.RangeEnd * M_PI / 360));
+    auto decidable = [&](double d) { return d > dMin * (1 + 1e-5) && d < dMax * (1 - 1e-5); };
+    std::vector<double> ours;
+    for (long i = 1; i <= lines.LineCount; ++i) ours.push_back(1 / double(lines.LineInvD(i)));
+    std::sort(ours.begin(), ours.end());
+    int missing = 0, extra = 0;
+    for (double d : c.d)
+      if (decidable(d) && !Holds(ours, d, tol)) ADD_FAILURE() << "no line at d = " << d << " (" << ++missing << ")";
+    for (double d : ours)
+      if (decidable(d) && !Holds(c.d, d, tol)) ADD_FAILURE() << "line at d = " << d << " that cctbx lacks (" << ++extra << ")";
+  }
+}
+
+// Of each family of the hexagonal class (0 <= k <= h, l >= 0, and its h <-> k mate) one line
+// is listed, by a member that the obverse condition allows.
+TEST(DhklGeneration, HexagonalRLatticeListsEachFamilyOnceByAnAllowedMember) {
+  LatticeSetting g;
+  g.CellParams = {4.7588f, 4.7588f, 12.992f, 90, 90, 120};  // corundum
+  g.CrystalClass = kHexagonal;
+  g.LatticeType = 7;
+  g.RangeStart = 10;
+  g.RangeEnd = 140;
+  g.LatticeWaveLength = 1.5405981f;
+  LineList lines;
+  ASSERT_EQ(Dhkl(g, lines), DhklOutcome::Done);
+  std::set<std::array<int, 3>> families;
+  for (long i = 1; i <= lines.LineCount; ++i) {
+    const int h = lines.LineH(i), k = lines.LineK(i), l = lines.LineL(i);
+    EXPECT_EQ((-h + k + l) % 3, 0) << Hkl(lines, i);
+    EXPECT_TRUE(h >= 0 && k >= 0 && l >= 0) << Hkl(lines, i);
+    EXPECT_TRUE(families.insert({std::max(h, k), std::min(h, k), l}).second) << "repeat " << Hkl(lines, i);
+  }
+  // The strongest corundum lines among them: 012, 104, 024, 116, 018 (index triples as listed).
+  for (const char* hkl : {"0 1 2", "1 0 4", "0 2 4", "1 1 6", "0 1 8"}) {
+    bool found = false;
+    for (long i = 1; i <= lines.LineCount; ++i) found = found || Hkl(lines, i) == hkl;
+    EXPECT_TRUE(found) << hkl;
+  }
+}
+
 TEST(DhklGeneration, OrthogonalAnglesGiveAMetricWithoutCrossTerms) {
   // With exact zero cross terms, h k l and -h k l of a monoclinic cell at beta = 90 fall on one value.
   LatticeSetting g;
@@ -370,6 +469,53 @@ TEST(DhklGeneration, TheThousandEightiethLineIsAnOverflow) {
   const DhklRun run = CalculateLines(g, lines);
   EXPECT_EQ(run.body, "    More than 1080 lines generated.\r\n    Please use a smaller angle range!\r\n");
   EXPECT_FALSE(lines.Complete);
+}
+
+// A typing slip (c = 2 for 3.0000, edges of 30000 for 3.0000) puts billions of index rows
+// under a hair-thin shell; the generation gives up as it does on too many lines.
+TEST(DhklGeneration, WorkBeyondAnyRealPhaseEndsAsAnOverflow) {
+  LatticeSetting g;
+  g.CellParams = {30000, 30000, 2, 90, 90, 120};
+  g.CrystalClass = kHexagonal;
+  g.LatticeType = 1;
+  g.RangeStart = 99.99999f;
+  g.RangeEnd = 100;
+  g.LatticeWaveLength = 1.540598f;
+  LineList lines;
+  const DhklRun run = CalculateLines(g, lines);
+  EXPECT_EQ(run.outcome, DhklOutcome::Overflow);
+  EXPECT_LT(lines.LineCount, kMaxLines);
+  EXPECT_FALSE(lines.Complete);
+  EXPECT_EQ(run.body, "    More than 1080 lines generated.\r\n    Please use a smaller angle range!\r\n");
+}
+
+// Large cells of real phases stay well inside the work limit and list all their lines.
+TEST(DhklGeneration, LargeCellsOfRealPhasesStillGenerate) {
+  struct Case {
+    const char* name;
+    std::array<float, 6> cell;
+    int16_t cls, type;
+    float start, end, wavelength;
+  };
+  const Case cases[] = {
+      {"lysozyme", {79.1f, 79.1f, 37.9f, 90, 90, 90}, kTetragonal, 1, 2, 10, 1.540598f},
+      {"insulin", {78.9f, 78.9f, 78.9f, 90, 90, 90}, kCubic, 5, 2, 20, 1.540598f},
+      {"triclinic 100 A", {100, 100, 100, 70, 80, 85}, kTriclinic, 1, 89.99f, 90, 1.540598f},
+      {"triclinic 300 A", {300, 300, 300, 80, 85, 95}, kTriclinic, 1, 89.9999f, 90, 1.540598f},
+      {"monoclinic C, Mo", {250, 200, 300, 90, 95, 90}, kMonoclinic, 4, 59.9999f, 60, 0.7093f},
+  };
+  for (const Case& c : cases) {
+    LatticeSetting g;
+    g.CellParams = c.cell;
+    g.CrystalClass = c.cls;
+    g.LatticeType = c.type;
+    g.RangeStart = c.start;
+    g.RangeEnd = c.end;
+    g.LatticeWaveLength = c.wavelength;
+    LineList lines;
+    ASSERT_EQ(Dhkl(g, lines), DhklOutcome::Done) << c.name;
+    EXPECT_GT(lines.LineCount, 50) << c.name;
+  }
 }
 
 TEST(DhklGeneration, ThinShellOfAHugeCellEndsQuickly) {
