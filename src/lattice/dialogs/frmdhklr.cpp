@@ -448,7 +448,6 @@ void frmDhklr::CmdMatch_Click() {
     s.PeakLabel(j) = data.match.PeakLabel(j);
   }
   s.ShowHkl = true;
-  s.PeaksValid = true;
   if (const Curve* curve = TaggedCurve(s.PlotTag)) {
     processing::PlotAlone(*curve);
     s.SinglePlot = true;

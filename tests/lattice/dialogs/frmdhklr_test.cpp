@@ -206,6 +206,20 @@ TEST_F(LatticeWindow, CalculateListsTheLinesInTheEditor) {
   EXPECT_EQ(lattice::LatticeData().lines.LineCount, 6);
 }
 
+// Edges of 30000 for 3.0000 and c = 2 over a hair-thin range: billions of index rows.
+TEST_F(LatticeWindow, CalculateOfAHugeCellAnswersWithTheLineLimit) {
+  frmDhklr* f = open();
+  set(f, "Txta", "30000");
+  set(f, "Txtc", "2");
+  set(f, "Txt2Qstart", "99.99999");
+  set(f, "Txt2QEnd", "100");
+  click(f, "CmdDhkl");
+  EXPECT_EQ(seams_->prompts().back(), "More than 1080 lines obtained, please set a smaller angle range!");
+  EXPECT_NE(editorText().find("    More than 1080 lines generated.\r\n    Please use a smaller angle range!"),
+            std::string::npos);
+  EXPECT_FALSE(lattice::LatticeData().lines.Complete);
+}
+
 TEST_F(LatticeWindow, InvalidCellOrRadiationIsRefusedBeforeTheEditor) {
   struct Case {
     const char* box;
@@ -244,6 +258,27 @@ TEST_F(LatticeWindow, PeakMatchLabelsThePeaksAndRevealsRefineCell) {
   EXPECT_EQ(editorCaption(), "Peak Matching Result");
   EXPECT_NE(editorText().find("    Total 1 matching Lines are found!"), std::string::npos);
   EXPECT_NE(editorText().find("   1   0   0  22.190  22.206  -0.016"), std::string::npos);
+}
+
+// Peak Match labels the peaks and asks for the labels; whether the peak list belongs to the curve
+// on show stays the business of the searches and the processing dialogs, so a list that one of
+// them declared stale is not drawn again with its new labels.
+TEST_F(LatticeWindow, PeakMatchLeavesTheValidityOfThePeakListAsItFindsIt) {
+  for (const bool valid : {true, false}) {
+    Peaks({22.19f, 31.70f});
+    S().PeaksValid = valid;
+    S().ShowHkl = false;
+    S().SinglePlot = false;
+    frmDhklr* f = open();
+    CalculateCubic(f);
+    click(f, "CmdMatch");
+    EXPECT_EQ(S().PeaksValid, valid) << "valid before: " << valid;
+    EXPECT_TRUE(S().ShowHkl) << "valid before: " << valid;
+    EXPECT_TRUE(S().SinglePlot) << "valid before: " << valid;
+    EXPECT_EQ(S().PeakLabel(1), " 1 0 0") << "valid before: " << valid;
+    f->close();
+    FlushDeletes();
+  }
 }
 
 TEST_F(LatticeWindow, PeakMatchRefusals) {
