@@ -211,8 +211,11 @@ void FrmGelvan::mnuFileItem_Click(int index) {
     case 3: Save(); break;
     case 4: MsgBox(kMsgPrintFit); break;
     case 5:
-      // Exit ends the whole program at once, as the main window's File > Exit does.
-      platform::ProgramExit(0);
+      // Exit ends the whole program, as the main window's File > Exit does; a user who meant to
+      // leave only this dialog would lose every unsaved result, so it asks first (No by default).
+      if (MsgBox(kMsgExitFit, platform::vbYesNo + platform::vbQuestion + platform::vbDefaultButton2) ==
+          platform::vbYes)
+        platform::ProgramExit(0);
       break;
     default: break;  // Open is never enabled
   }

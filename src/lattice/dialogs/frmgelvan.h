@@ -19,6 +19,7 @@ namespace kestrel::lattice {
 inline constexpr const char* kMsgNewFit = "Just input or select the data then save!";
 inline constexpr const char* kMsgPrintFit = "Not available st present!";
 inline constexpr const char* kMsgAboutFit = "This form is used to prepare control file of Gelvan!";
+inline constexpr const char* kMsgExitFit = "Exit the whole program? Data not saved will be lost.";
 inline constexpr const char* kFitFileFilter =
     "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Gelvan Files (*.inp)|*.inp";
 

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,7 @@ TEST_F(FitDialogs, OptionButtonsAndListsSetTheirCodesAtOnce) {
   EXPECT_EQ(FitRecord().FitTitle, "Corundum");
 }
 
-TEST_F(FitDialogs, MenuItemsShowTheirMessagesAndExitEndsTheProgram) {
+TEST_F(FitDialogs, MenuItemsShowTheirMessages) {
   FrmGelvan& f = Main();
   f.mnuFileItem[4]->trigger();  // Print is disabled until the lattice dialog's Finish
   EXPECT_TRUE(seams_.messages.empty());
@@ -138,8 +139,32 @@ TEST_F(FitDialogs, MenuItemsShowTheirMessagesAndExitEndsTheProgram) {
                                                         "This form is used to prepare control file of Gelvan!"}));
   for (const auto& m : seams_.messages) EXPECT_EQ(m.buttons, platform::vbOKOnly);
   EXPECT_TRUE(seams_.exits.empty());
-  f.mnuFileItem[5]->trigger();
-  EXPECT_EQ(seams_.exits, (std::vector<int>{0}));
+}
+
+// Exit asks before it ends the whole program; only Yes ends it, and No (the default) leaves the
+// dialog open with everything it holds.
+TEST_F(FitDialogs, ExitAsksBeforeEndingTheProgram) {
+  const struct {
+    const char* name;
+    std::optional<int> answer;  // nullopt: the question taken with its default button
+    bool ends;
+  } cases[] = {{"default", std::nullopt, false}, {"No", platform::vbNo, false}, {"Yes", platform::vbYes, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    seams_.messages.clear();
+    seams_.exits.clear();
+    FrmGelvan& f = Main();
+    f.TxtTitle->setText(QStringLiteral("Corundum"));
+    if (c.answer) seams_.messageAnswers.push_back(*c.answer);
+    f.mnuFileItem[5]->trigger();
+    ASSERT_EQ(seams_.messages.size(), 1u);
+    EXPECT_EQ(seams_.messages[0].prompt, kMsgExitFit);
+    EXPECT_EQ(seams_.messages[0].buttons, platform::vbYesNo + platform::vbQuestion + platform::vbDefaultButton2);
+    EXPECT_EQ(seams_.messages[0].title, platform::kProgramTitle);
+    EXPECT_EQ(seams_.exits, c.ends ? std::vector<int>{0} : std::vector<int>{});
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(FitRecord().FitTitle, "Corundum");
+  }
 }
 
 TEST_F(FitDialogs, SaveIsEnabledOnlyByTheLatticeDialogsFinishAfterTheCodes) {
@@ -552,6 +577,17 @@ class FitFromMainWindow : public DialogTest {
     FitRecord() = FitControl();
   }
 };
+
+// The question of the dialog's Exit is up and nothing has ended or closed until it is answered.
+TEST_F(FitFromMainWindow, ExitOfTheFittingDialogLeavesTheProgramRunningWithAQuestionUp) {
+  auto* main = qobject_cast<FrmGelvan*>(choose("mnuPatt", 1, "FrmGelvan"));
+  ASSERT_NE(main, nullptr);
+  main->mnuFileItem[5]->trigger();
+  EXPECT_EQ(seams_->prompts(), std::vector<std::string>{kMsgExitFit});
+  EXPECT_TRUE(seams_->exits.empty());
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_TRUE(chart_->isVisible());
+}
 
 TEST_F(FitFromMainWindow, PatternGelvanOpensTheMainFittingDialogThatTheOthersShowAgain) {
   QWidget* w = choose("mnuPatt", 1, "FrmGelvan");
