@@ -64,6 +64,11 @@ std::string HklText(int h, int k, int l) {
   return std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l);
 }
 
+// Below this pivot of the normal matrix scaled to a unit diagonal (the share of a column that
+// the columns before it leave unexplained) a column is a combination of the others to within
+// rounding: its parameter moves the calculated angles only as the others do.
+constexpr double kDependentPivot = 1e-10;
+
 }  // namespace
 
 // --- observations ---
@@ -140,6 +145,32 @@ void MATINV(Array1<double, 60>& AM, int16_t N, int16_t& NFAIL) {
     }
   }
   NFAIL = 0;
+}
+
+int UndeterminedParameter(const Array1<double, 60>& normal, int n) {
+  if (n < 1 || PackedIndex(n, n, n) > normal.size()) return 0;
+  std::vector<double> scale(static_cast<std::size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i) {
+    const double d = normal(PackedIndex(n, i, i));
+    if (!(d > 0) || !std::isfinite(d)) return i;
+    scale[static_cast<std::size_t>(i)] = 1 / std::sqrt(d);
+  }
+  // Cholesky factor of the scaled matrix, upper triangle row by row.
+  std::vector<double> u(static_cast<std::size_t>(n * n), 0.0);
+  auto U = [&](int i, int k) -> double& { return u[static_cast<std::size_t>((i - 1) * n + (k - 1))]; };
+  for (int i = 1; i <= n; ++i) {
+    for (int j = i; j <= n; ++j) {
+      double t = normal(PackedIndex(n, i, j)) * scale[static_cast<std::size_t>(i)] * scale[static_cast<std::size_t>(j)];
+      for (int k = 1; k < i; ++k) t -= U(k, i) * U(k, j);
+      if (j == i) {
+        if (!(t > kDependentPivot)) return i;
+        U(i, i) = std::sqrt(t);
+      } else {
+        U(i, j) = t / U(i, i);
+      }
+    }
+  }
+  return 0;
 }
 
 // --- cell conversion ---
@@ -325,13 +356,20 @@ bool CellRefinement::MCRNL(int16_t& IFIN) {
         normal(p) = s;
       }
     }
+    // A parameter that the observations cannot tell from the others stops the fit: its
+    // normal matrix may still pass the inversion by rounding, and the step would be noise.
+    int undetermined = UndeterminedParameter(normal, n);
     int16_t NFAIL = 0;
-    MATINV(normal, static_cast<int16_t>(n), NFAIL);
-    if (NFAIL != 0) {
+    if (undetermined == 0) {
+      MATINV(normal, static_cast<int16_t>(n), NFAIL);
       // The independent parameter whose diagonal pivot failed.
-      int undetermined = 1;
-      for (int i = 1; i <= n; ++i)
-        if (PackedIndex(n, i, i) == NFAIL) undetermined = i;
+      if (NFAIL != 0) {
+        undetermined = 1;
+        for (int i = 1; i <= n; ++i)
+          if (PackedIndex(n, i, i) == NFAIL) undetermined = i;
+      }
+    }
+    if (undetermined != 0) {
       stopMessage = "Refinement failed: parameter " + std::to_string(undetermined) + " is undetermined.";
       return false;
     }
@@ -395,14 +433,22 @@ RefineResult CellRefine(const RefineInput& in, const std::function<void(const st
   int paramCount = 1;
   for (float f : rule.flags) paramCount += f != 0;
   if (static_cast<long>(in.observations.size()) <= paramCount) return Refuse(kMsgTooFewPeaks);
+  for (const Observation& o : in.observations) {
+    if (!(o.twoTheta > 0 && o.twoTheta < 180))
+      return Refuse("Reflection " + HklText(o.h, o.k, o.l) + " is matched to a peak outside 0 < 2theta < 180!");
+  }
   {
     Array1<double, 8> recip = direct, unused;
     double volume = 0;
     INVER(recip, unused, volume, 0);
     const double halfLambda = in.LatticeWaveLength * 0.5;
     for (const Observation& o : in.observations) {
+      // The line must exist at this wavelength (0 < sin theta < 1), and its spacing must lie
+      // within a factor of two of the peak's: at twice or half the spacing the peak is a line
+      // of a cell twice or half as large, which a refinement of this cell does not reach.
       const double s2 = ReciprocalQ(recip, o.h, o.k, o.l) * halfLambda * halfLambda;
-      if (!(s2 > 0 && s2 < 1)) {
+      const double ratio = std::sin(o.twoTheta / kDegPerRad / 2) / std::sqrt(s2);  // d(line) / d(peak)
+      if (!(s2 > 0 && s2 < 1) || !(ratio > 0.5 && ratio < 2)) {
         return Refuse("Reflection " + HklText(o.h, o.k, o.l) + " is out of reach of this cell and wavelength!");
       }
     }
@@ -518,6 +564,13 @@ RefineResult CellRefine(const RefineInput& in, const std::function<void(const st
   for (int i = 1; i <= 3; ++i) r.IndepParams(i) = r.RefParams(2 + i);
   for (int i = 4; i <= 6; ++i) r.IndepParams(i) = r.RefParams(2 + i) * kDegPerRad;
   if (!CellHasVolume(r.RefParams)) return stop("Refinement diverged: no valid cell.");
+  // A zero that leaves an observed angle without a Bragg angle (theta - ZERO outside 0..90
+  // degrees) is no solution, however small the residuals.
+  for (long i = 1; i <= obsCount; ++i) {
+    const double corrected = double(r.ObsTheta(i)) - r.RefParams(1);
+    if (!(corrected > 0 && corrected < 2 * std::atan(1.0)))
+      return stop("Refinement diverged at reflection " + HklText(r.ObsH(i), r.ObsK(i), r.ObsL(i)) + ".");
+  }
   double recipVolume = 0;
   INVER(r.RefParams, r.ParamSigma, recipVolume, 1);
   r.Volume = 1 / recipVolume;

@@ -53,6 +53,12 @@ void MATINV(Array1<double, 60>& AM, int16_t N, int16_t& NFAIL);
 // The packed position of element (i, k) of a symmetric matrix of order n (either order of i, k).
 int PackedIndex(int n, int i, int k);
 
+// The first of the n parameters of a packed normal matrix (counted 1..n) that the observations
+// cannot determine: its column of derivatives is zero or, to within rounding, a combination of
+// the columns before it (the matrix scaled to a unit diagonal has a pivot of 1e-10 or less
+// there). 0 when all are determined.
+int UndeterminedParameter(const Array1<double, 60>& normal, int n);
+
 // Propagated sum of squares: RW = sum over m = 1..6 of (d(m) * DB(m + 2))^2.
 void SIGMA(const Array1<double, 6>& d, const Array1<double, 8>& DB, double& RW);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -409,6 +410,11 @@ TEST(CellRefineSynthetic, NoisyDataGiveTheLeastSquaresCell) {
 
 // --- refusals and stops ---
 
+std::string OutsideMessage(int h, int k, int l) {
+  return "Reflection " + std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l) +
+         " is matched to a peak outside 0 < 2theta < 180!";
+}
+
 TEST(CellRefineRefusals, EachRefusalComesWithItsMessageBeforeAnyListing) {
   const Cell cubic{5.4309, 5.4309, 5.4309, 90, 90, 90};
   struct Case {
@@ -428,6 +434,19 @@ TEST(CellRefineRefusals, EachRefusalComesWithItsMessageBeforeAnyListing) {
       {"a line beyond the wavelength's reach",
        [](RefineInput& in) { in.observations[1].h = 9; in.observations[1].k = 9; },
        "Reflection 9 9 0 is out of reach of this cell and wavelength!"},
+      // At 1e-9 Angstrom the lines of the cell lie below 1e-7 degrees: none is near its peak, and
+      // a fit would shrink the cell to nothing.
+      {"a wavelength whose lines cannot reach the peaks", [](RefineInput& in) { in.LatticeWaveLength = 1e-9f; },
+       "Reflection 0 0 1 is out of reach of this cell and wavelength!"},
+      {"a wavelength of another anode", [](RefineInput& in) { in.LatticeWaveLength = 0.7093f; },
+       "Reflection 0 0 1 is out of reach of this cell and wavelength!"},
+      {"a peak at 2theta 0", [](RefineInput& in) { in.observations[2] = {1, 1, 1, 0}; }, OutsideMessage(1, 1, 1)},
+      {"a peak at 2theta 180", [](RefineInput& in) { in.observations[2] = {1, 1, 1, 180}; }, OutsideMessage(1, 1, 1)},
+      {"a peak at 2theta 250", [](RefineInput& in) { in.observations[2] = {1, 1, 1, 250}; }, OutsideMessage(1, 1, 1)},
+      {"a peak at 2theta -30", [](RefineInput& in) { in.observations[2] = {1, 1, 1, -30}; }, OutsideMessage(1, 1, 1)},
+      {"a peak that is no number",
+       [](RefineInput& in) { in.observations[2] = {1, 1, 1, std::numeric_limits<float>::quiet_NaN()}; },
+       OutsideMessage(1, 1, 1)},
   };
   for (const Case& c : cases) {
     RefineInput in = Input(7, cubic, Synthetic(cubic, 0, 6));
@@ -442,18 +461,37 @@ TEST(CellRefineRefusals, EachRefusalComesWithItsMessageBeforeAnyListing) {
 }
 
 TEST(CellRefineStops, AnUndeterminedParameterStopsTheFit) {
+  struct Case {
+    const char* name;
+    int16_t cls;
+    Cell start;
+    std::vector<Observation> obs;
+    const char* message;
+  };
   // Only h00 lines: nothing fixes b or c of an orthorhombic cell.
-  std::vector<Observation> obs;
-  for (int h = 1; h <= 5; ++h) obs.push_back({static_cast<int16_t>(h), 0, 0, float(2 * std::asin(1.540598 * h / 8.6) / kRad)});
-  const RefineResult r = CellRefine(Input(3, {4.3, 5.7, 7.9, 90, 90, 90}, obs));
-  EXPECT_EQ(r.status, RefineStatus::Stopped);
-  EXPECT_EQ(r.message, "Refinement failed: parameter 3 is undetermined.");
-  ASSERT_GE(r.text.size(), r.message.size() + 2);
-  EXPECT_EQ(r.text.substr(r.text.size() - r.message.size() - 2), r.message + "\r\n");
-  EXPECT_EQ(r.text.find("END VALUES"), std::string::npos);
+  std::vector<Observation> h00;
+  for (int h = 1; h <= 5; ++h) h00.push_back({static_cast<int16_t>(h), 0, 0, float(2 * std::asin(1.540598 * h / 8.6) / kRad)});
+  // One reflection seen eight times: the zero and the edge move its line alike.
+  const std::vector<Observation> one(8, Observation{1, 0, 0, 30.0f});
+  // Lines of one spacing under two names (300 and 221 of a cubic cell) are one reflection too.
+  const std::vector<Observation> same = {{3, 0, 0, 55.0f}, {2, 2, 1, 55.0f}, {3, 0, 0, 55.01f}, {2, 2, 1, 54.99f}};
+  const Case cases[] = {
+      {"orthorhombic, h00 only", 3, {4.3, 5.7, 7.9, 90, 90, 90}, h00, "Refinement failed: parameter 3 is undetermined."},
+      {"cubic, 100 eight times", 7, {2.97, 2.97, 2.97, 90, 90, 90}, one,
+       "Refinement failed: parameter 2 is undetermined."},
+      {"cubic, 300 and 221", 7, {5.0, 5.0, 5.0, 90, 90, 90}, same, "Refinement failed: parameter 2 is undetermined."},
+  };
+  for (const Case& c : cases) {
+    const RefineResult r = CellRefine(Input(c.cls, c.start, c.obs));
+    EXPECT_EQ(r.status, RefineStatus::Stopped) << c.name;
+    EXPECT_EQ(r.message, c.message) << c.name;
+    EXPECT_TRUE(r.text.ends_with(r.message + "\r\n")) << c.name;
+    EXPECT_EQ(r.text.find("END VALUES"), std::string::npos) << c.name;
+  }
 }
 
-// Wrongly indexed lines far apart send the cubic fit out of the cell's reach.
+// Wrongly indexed lines far apart send the cubic fit out of the cell's reach, or its zero past the
+// observed angles.
 TEST(CellRefineStops, ADivergingFitStopsWithoutEndValues) {
   struct Case {
     std::vector<Observation> obs;
@@ -461,7 +499,9 @@ TEST(CellRefineStops, ADivergingFitStopsWithoutEndValues) {
   };
   const Case cases[] = {
       {{{1, 2, 4, 55.584f}, {0, 2, 3, 161.664f}, {2, 2, 2, 86.758f}}, "Refinement diverged at reflection 1 2 4."},
-      {{{1, 0, 0, 101.344f}, {0, 0, 3, 162.114f}, {1, 4, 1, 66.334f}}, "Refinement diverged: no valid cell."},
+      {{{0, 2, 2, 119.576f}, {2, 2, 2, 131.305f}, {2, 0, 3, 89.957f}}, "Refinement diverged: no valid cell."},
+      // A fit whose zero of 57 degrees leaves every observed theta below it.
+      {{{2, 2, 1, 107.617f}, {2, 2, 0, 74.477f}, {3, 3, 0, 75.406f}}, "Refinement diverged at reflection 2 2 1."},
   };
   for (const Case& c : cases) {
     const RefineResult r = CellRefine(Input(7, {5, 5, 5, 90, 90, 90}, c.obs));
