@@ -400,6 +400,20 @@ void CellRefinement::FONC(double& R, double& RR, long NRR) {
   RR = T > 0 ? std::sqrt(S / T) : 0;
 }
 
+// --- the listing ---
+
+std::string DiffWarningLines(std::span<const double> diffs) {
+  long over2 = 0, over1 = 0;
+  for (double diff : diffs) {
+    if (std::fabs(diff) > 0.02) ++over2;
+    else if (std::fabs(diff) > 0.01) ++over1;
+  }
+  std::string out;
+  if (over2 > 0) out += "   *****  " + Num(static_cast<double>(over2), "##0") + " LINES WITH DIFF. >0.02, PLEASE CHECK!!!" + kCrLf;
+  if (over1 > 0) out += "   *****  " + Num(static_cast<double>(over1), "##0") + " LINES WITH DIFF. >0.01, PLEASE CHECK!" + kCrLf;
+  return out;
+}
+
 // --- the run ---
 
 namespace {
@@ -603,19 +617,17 @@ RefineResult CellRefine(const RefineInput& in, const std::function<void(const st
   text += std::string("     H     K     L  TH(OBS)    TH-ZERO    TH(CALC)     DIFF.") + kCrLf;
   text += kCrLf;
   const double zero = r.RefParams(1);
-  int over2 = 0, over1 = 0;
+  std::vector<double> diffs;
   for (long i = 1; i <= obsCount; ++i) {
     const double obs = double(r.ObsTheta(i)) * kDegPerRad;
     const double calc = r.DesignMatrix(i, r.CalcColumn) * kDegPerRad;
     const double diff = (obs - zero) - (calc - zero);
-    if (std::fabs(diff) > 0.02) ++over2;
-    else if (std::fabs(diff) > 0.01) ++over1;
+    diffs.push_back(diff);
     text += Field(r.ObsH(i), "##0", 6) + Field(r.ObsK(i), "##0", 6) + Field(r.ObsL(i), "##0", 6) +
             Field(obs, "##0.00000", 10) + Field(obs - zero, "##0.00000", 10) + Field(calc - zero, "##0.00000", 10) +
             Field(diff, "##0.00000", 10) + kCrLf;
   }
-  if (over2 > 0) text += "   *****  " + Num(over2, "##0") + " LINES WITH DIFF. >0.02, PLEASE CHECK!!!" + kCrLf;
-  if (over1 > 0) text += "   *****  " + Num(over1, "##0") + " LINES WITH DIFF. >0.01, PLEASE CHECK!" + kCrLf;
+  text += DiffWarningLines(diffs);
   text += "   SQRT(SUM(TH O-C)**2)/(NREF-NPAR))*1000 =     " + Num(std::sqrt(r.FitVariance) * 1000, "0.00000") + kCrLf;
   text += "   R FACTOR :      " + Num(rFactor, "0.00000") + kCrLf;
   text += kCrLf;

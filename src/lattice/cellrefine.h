@@ -71,6 +71,11 @@ void INVER(Array1<double, 8>& BW, Array1<double, 8>& DBW, double& VOLUM, int IV)
 // Whether edges BW(3..5) are positive and angles BW(6..8) (radians) enclose a positive volume.
 bool CellHasVolume(const Array1<double, 8>& BW);
 
+// The warning lines that follow the observation table, for the DIFF of each observation
+// (degrees of theta): the number above 0.02, then the number above 0.01 and not above 0.02, each
+// line left out when it counts no observation.
+std::string DiffWarningLines(std::span<const double> diffs);
+
 // What the window hands to a refinement.
 struct RefineInput {
   int16_t CrystalClass = 0;           // 1..7; 0 none selected

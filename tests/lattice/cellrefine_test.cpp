@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -408,6 +407,75 @@ TEST(CellRefineSynthetic, NoisyDataGiveTheLeastSquaresCell) {
   }
 }
 
+// The diagonal of the inverse of a symmetric positive-definite matrix, by Gaussian elimination
+// of each unit vector.
+std::vector<double> InverseDiagonal(const std::vector<std::vector<double>>& M) {
+  const std::size_t n = M.size();
+  std::vector<double> out(n);
+  for (std::size_t e = 0; e < n; ++e) {
+    std::vector<std::vector<double>> A = M;
+    for (std::size_t i = 0; i < n; ++i) A[i].push_back(i == e ? 1.0 : 0.0);
+    for (std::size_t c = 0; c < n; ++c)
+      for (std::size_t r = c + 1; r < n; ++r) {
+        const double f = A[r][c] / A[c][c];
+        for (std::size_t j = c; j <= n; ++j) A[r][j] -= f * A[c][j];
+      }
+    std::vector<double> x(n);
+    for (std::size_t c = n; c-- > 0;) {
+      double t = A[c][n];
+      for (std::size_t j = c + 1; j < n; ++j) t -= A[c][j] * x[j];
+      x[c] = t / A[c][c];
+    }
+    out[e] = x[e];
+  }
+  return out;
+}
+
+// The standard deviations of an orthorhombic refinement against the least-squares covariance
+// of the independent fit in the direct parameters (zero in degrees of theta, edges in Angstrom):
+// the variance of fit times the diagonal of the inverse normal matrix, from the residuals of theta
+// in radians. With right angles the direct edges depend each on one reciprocal edge, so carrying
+// the diagonal alone through the cell conversion loses nothing. In the monoclinic and triclinic
+// classes the listing carries only the diagonal, without the covariances of the reciprocal
+// parameters, and its standard deviations of the direct cell differ from the full covariance by
+// design.
+TEST(CellRefineSynthetic, StandardDeviationsOfAnOrthorhombicCellAreTheLeastSquaresOnes) {
+  const Cell truth{4.3, 5.7, 7.9, 90, 90, 90};
+  const std::vector<Observation> obs = Synthetic(truth, 0.01, 25, 0.01);
+  const RefineResult r = CellRefine(Input(3, {4.31, 5.69, 7.92, 90, 90, 90}, obs));
+  ASSERT_EQ(r.status, RefineStatus::Done) << r.message;
+
+  auto cellOf = [](const std::vector<double>& q) { return Cell{q[1], q[2], q[3], 90, 90, 90}; };
+  const std::vector<double> p = DenseFit(obs, {0, 4.31, 5.69, 7.92}, cellOf);
+  auto theta = [&](const std::vector<double>& q, const Observation& o) {
+    return BraggTheta(cellOf(q), o.h, o.k, o.l, 1.540598f) + q[0] * kRad;
+  };
+  const std::size_t n = p.size();
+  std::vector<std::vector<double>> N(n, std::vector<double>(n, 0));
+  double S = 0;
+  for (const Observation& o : obs) {
+    // The observed theta in radians as the refinement holds it, in single precision.
+    const double observed = static_cast<float>(o.twoTheta * kRad / 2);
+    S += (observed - theta(p, o)) * (observed - theta(p, o));
+    std::vector<double> J(n);
+    for (std::size_t j = 0; j < n; ++j) {
+      std::vector<double> up = p, down = p;
+      up[j] += 1e-6, down[j] -= 1e-6;
+      J[j] = (theta(up, o) - theta(down, o)) / 2e-6;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = 0; j < n; ++j) N[i][j] += J[i] * J[j];
+  }
+  const double variance = S / static_cast<double>(obs.size() - n);
+  const std::vector<double> diagonal = InverseDiagonal(N);
+  const double sigma[4] = {std::sqrt(variance * diagonal[0]), std::sqrt(variance * diagonal[1]),
+                           std::sqrt(variance * diagonal[2]), std::sqrt(variance * diagonal[3])};
+  EXPECT_NEAR(r.state.ParamSigma(1), sigma[0], 1e-6 * sigma[0]) << "zero";
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(r.state.ParamSigma(2 + i), sigma[i], 1e-6 * sigma[i]) << "edge " << i;
+  for (int i = 6; i <= 8; ++i) EXPECT_EQ(r.state.ParamSigma(i), 0) << "held angle " << i;
+  EXPECT_EQ(r.state.ParamSigma(2), 0);  // the wavelength is held
+}
+
 // --- refusals and stops ---
 
 std::string OutsideMessage(int h, int k, int l) {
@@ -548,6 +616,27 @@ TEST(CellRefineListing, StagesAndTraceOfACubicRefinement) {
   EXPECT_EQ(trace[0], "  0.0000000E00  1.8518518E-01\r");
 }
 
+TEST(CellRefineListing, DiffWarningLinesAndTheirBoundaries) {
+  const std::string over2 = " LINES WITH DIFF. >0.02, PLEASE CHECK!!!\r\n";
+  const std::string over1 = " LINES WITH DIFF. >0.01, PLEASE CHECK!\r\n";
+  struct Case {
+    const char* name;
+    std::vector<double> diffs;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"no observation", {}, ""},
+      {"all within 0.01", {0.0099, -0.005, 0}, ""},
+      {"exactly 0.01 in neither", {0.01, -0.01}, ""},
+      {"just above 0.01", {0.0100001}, "   *****  1" + over1},
+      {"exactly 0.02 in the 0.01 line", {0.02, -0.02}, "   *****  2" + over1},
+      {"just above 0.02", {-0.0200001}, "   *****  1" + over2},
+      {"both lines, the 0.02 line first", {0.025, 0.015, -0.012, 0.005, -0.3}, "   *****  2" + over2 + "   *****  2" + over1},
+      {"a count of three digits", std::vector<double>(120, 0.05), "   *****  120" + over2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DiffWarningLines(c.diffs), c.lines) << c.name;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::ostringstream s;
@@ -555,24 +644,20 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-// The listing of silicon started at 5.40 Angstrom with a theta zero of 0.02 degrees, from its
-// card block on (the two banner lines are this program's own wording).
-TEST(CellRefineListing, CubicListingMatchesItsGoldenCopy) {
-  const Cell si{5.4309, 5.4309, 5.4309, 90, 90, 90};
-  const int lines[][3] = {{1, 1, 1}, {2, 2, 0}, {3, 1, 1}, {4, 0, 0}, {3, 3, 1}, {4, 2, 2}, {5, 1, 1}, {4, 4, 0}};
-  std::vector<Observation> obs;
-  for (const auto& t : lines)
-    obs.push_back({static_cast<int16_t>(t[0]), static_cast<int16_t>(t[1]), static_cast<int16_t>(t[2]),
-                   static_cast<float>(2 * (BraggTheta(si, t[0], t[1], t[2], 1.540598) / kRad + 0.02))});
-  RefineInput in = Input(7, {5.40, 5.40, 5.40, 90, 90, 90}, obs);
+// The listing of a silicon pattern read off with errors of up to 0.1 degrees 2theta, started at
+// 5.40 Angstrom, from its card block on (the two banner lines are this program's own wording).
+// Every number of the reference, the warning lines among them, comes from an independent numpy
+// fit: tests/lattice/make_ruzeru_cubic.py writes it.
+TEST(CellRefineListing, CubicListingEqualsAnIndependentFit) {
+  const Observation obs[] = {{1, 1, 1, 28.487f}, {2, 2, 0, 47.330f}, {3, 1, 1, 56.180f}, {4, 0, 0, 69.160f},
+                             {3, 3, 1, 76.450f}, {4, 2, 2, 88.011f}, {5, 1, 1, 95.094f}, {4, 4, 0, 106.760f}};
+  RefineInput in = Input(7, {5.40, 5.40, 5.40, 90, 90, 90}, {std::begin(obs), std::end(obs)});
   in.SampleName = "Si";
   const RefineResult r = CellRefine(in);
-  ASSERT_EQ(r.status, RefineStatus::Done);
+  ASSERT_EQ(r.status, RefineStatus::Done) << r.message;
   const std::size_t from = r.text.find("   -----");
   ASSERT_NE(from, std::string::npos);
-  const std::string golden = ReadFile(std::string(KESTREL_SOURCE_DIR) + "/tests/lattice/ruzeru_cubic.txt");
-  EXPECT_EQ(r.text.substr(from), golden);
-  if (std::getenv("KESTREL_WRITE_GOLDEN")) std::ofstream("/tmp/ruzeru_cubic.txt", std::ios::binary) << r.text.substr(from);
+  EXPECT_EQ(r.text.substr(from), ReadFile(std::string(KESTREL_SOURCE_DIR) + "/tests/lattice/ruzeru_cubic.txt"));
 }
 
 }  // namespace
