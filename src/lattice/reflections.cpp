@@ -197,10 +197,15 @@ DhklOutcome Dhkl(const LatticeSetting& g, LineList& lines) {
   const bool hexagonalR = cls == kHexagonal && g.LatticeType == 7;
 
   // Each row (h, k) and each l tried in it is one step; a generation that would take more
-  // steps than a real phase needs ends like one with too many lines.
+  // steps than a real phase needs ends like one with too many lines. The rows alone are known
+  // beforehand, so a cell far too large for its range ends at once.
+  const bool rowsEndAtH = cls == kTetragonal || cls == kHexagonal || cls == kCubic;
+  const double hRows = double(m.HMax) - hMin + 1;
+  const double rows = rowsEndAtH ? hRows * (hRows + 1) / 2 : hRows * (double(m.KMax) - kMin + 1);
+  if (anyInRange && rows > double(kMaxIndexSteps)) return DhklOutcome::Overflow;
   long steps = 0;
   for (int h = hMin; anyInRange && h <= m.HMax; ++h) {
-    const int kMax = (cls == kTetragonal || cls == kHexagonal || cls == kCubic) ? h : m.KMax;
+    const int kMax = rowsEndAtH ? h : m.KMax;
     for (int k = kMin; k <= kMax; ++k) {
       if (++steps > kMaxIndexSteps) return DhklOutcome::Overflow;
       const int lMax = cls == kCubic ? k : m.LMax;

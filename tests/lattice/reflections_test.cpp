@@ -471,22 +471,25 @@ TEST(DhklGeneration, TheThousandEightiethLineIsAnOverflow) {
   EXPECT_FALSE(lines.Complete);
 }
 
-// A typing slip (c = 2 for 3.0000, edges of 30000 for 3.0000) puts billions of index rows
-// under a hair-thin shell; the generation gives up as it does on too many lines.
+// A typing slip (edges of 30000 and c = 2 for 3.0000) puts billions of index rows under a
+// hair-thin shell; the generation gives up as it does on too many lines. Edges of 6000 stay
+// within the rows allowed but not within the triples tried in them.
 TEST(DhklGeneration, WorkBeyondAnyRealPhaseEndsAsAnOverflow) {
-  LatticeSetting g;
-  g.CellParams = {30000, 30000, 2, 90, 90, 120};
-  g.CrystalClass = kHexagonal;
-  g.LatticeType = 1;
-  g.RangeStart = 99.99999f;
-  g.RangeEnd = 100;
-  g.LatticeWaveLength = 1.540598f;
-  LineList lines;
-  const DhklRun run = CalculateLines(g, lines);
-  EXPECT_EQ(run.outcome, DhklOutcome::Overflow);
-  EXPECT_LT(lines.LineCount, kMaxLines);
-  EXPECT_FALSE(lines.Complete);
-  EXPECT_EQ(run.body, "    More than 1080 lines generated.\r\n    Please use a smaller angle range!\r\n");
+  for (const float edge : {30000.0f, 6000.0f}) {
+    LatticeSetting g;
+    g.CellParams = {edge, edge, 2, 90, 90, 120};
+    g.CrystalClass = kHexagonal;
+    g.LatticeType = 1;
+    g.RangeStart = 99.99999f;
+    g.RangeEnd = 100;
+    g.LatticeWaveLength = 1.540598f;
+    LineList lines;
+    const DhklRun run = CalculateLines(g, lines);
+    EXPECT_EQ(run.outcome, DhklOutcome::Overflow) << edge;
+    EXPECT_LT(lines.LineCount, kMaxLines) << edge;
+    EXPECT_FALSE(lines.Complete) << edge;
+    EXPECT_EQ(run.body, "    More than 1080 lines generated.\r\n    Please use a smaller angle range!\r\n") << edge;
+  }
 }
 
 // Large cells of real phases stay well inside the work limit and list all their lines.
