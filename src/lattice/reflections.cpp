@@ -158,9 +158,9 @@ void AddShellRuns(double A, double B, double C, double lo2, double hi2, bool inn
 
 // The member of the hexagonal-class family of (h k l), 0 <= k <= h, l >= 0, that stands for it
 // in the list. The enumeration covers the 6/mmm asymmetric unit, but the obverse R condition
-// -h + k + l = 3n is not 6/mmm-symmetric: when -h + k is not a multiple of 3, (h k l) and its
-// mate (k h l) fall on opposite sides of it, so where the first is absent the second is allowed.
-// Every other centring keeps the enumerated triple.
+// -h + k + l = 3n is not 6/mmm-symmetric: swapping h and k turns -h + k into h - k, so where
+// (h k l) is absent its mate (k h l), of the same spacing, may be allowed. Every other
+// centring keeps the enumerated triple.
 Triple HexagonalMember(int16_t latticeType, const Triple& t) {
   if (latticeType != 7 || t.h == t.k || CentringAllows(latticeType, t.h, t.k, t.l)) return t;
   return {t.k, t.h, t.l};
