@@ -204,7 +204,10 @@ SearchResult NYCELL(const MetricTensor& SSS, double TOL, std::vector<std::string
     G.E = o.A + o.E + o.F;
     report.emplace_back(" SPACE DIAGONAL TEST ");
   }
-  result.ST = G;
+  // No reduced cell within reach: the input stands, cleaned and ordered. The tensor of the last
+  // space diagonal describes the same lattice with a longer third axis, which would only
+  // mislead as a reduced cell.
+  result.ST = SSS;
   result.ITYPE = TRANS(result.ST);
   ORDNA(result.ST);
   result.MC = 0;

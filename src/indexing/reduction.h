@@ -41,7 +41,7 @@ void SCOND(MetricTensor& SPZ, double TOL, int& ITYPE);
 // adding the line " SPACE DIAGONAL TEST " to `report`. The caller's tensor is not changed.
 inline constexpr int kSpaceDiagonalSteps = 3;
 struct SearchResult {
-  MetricTensor ST;  // reduced tensor (cleaned and ordered); the last ordered tensor for MC 0
+  MetricTensor ST;  // reduced tensor (cleaned and ordered); the input, cleaned and ordered, for MC 0
   int ITYPE = 0;
   int MC = 0;  // 1 found, 0 not found after the space-diagonal steps
   int diagonalSteps = 0;

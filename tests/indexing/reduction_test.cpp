@@ -410,10 +410,27 @@ TEST(ReductionSearch, GivesUpAfterThreeSpaceDiagonals) {
   const auto s = NYCELL(far, kReductionTOL, report);
   EXPECT_EQ(s.MC, 0);
   EXPECT_EQ(report, Lines(3, " SPACE DIAGONAL TEST "));
-  // The last tensor is handed back ordered.
-  EXPECT_LE(s.ST.A, s.ST.B);
-  EXPECT_LE(s.ST.B, s.ST.C);
-  EXPECT_NEAR(VOLSUB(s.ST), VOLSUB(G0), 1e-6 * VOLSUB(G0));
+  // The input is handed back, cleaned and ordered, not the tensor of the last space diagonal.
+  MetricTensor ordered = far;
+  EXPECT_EQ(s.ITYPE, TRANS(ordered));
+  ORDNA(ordered);
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 2; ++i) EXPECT_EQ(s.ST.at(i, j), ordered.at(i, j)) << i << " " << j;
+}
+
+// An indexed cell that three space-diagonal steps cannot reduce: the reduced cell written is
+// the input cell with its axes ordered, never a cell with a longer axis than the input has.
+TEST(ReductionReport, UnreducedIndexedCellStandsAsItsOrderedInput) {
+  const double cell[6] = {16.4507, 4.3508, 11.6565, 50.19, 90.006, 133.17};
+  const auto r = REDUCT(cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]);
+  ASSERT_EQ(r.search.MC, 0);
+  EXPECT_FALSE(From(r.full, " SPACE DIAGONAL TEST ").empty());
+  const CellConstants& k = r.reducedCell;
+  EXPECT_NEAR(k.a, 4.3508, 1e-9);
+  EXPECT_NEAR(k.b, 11.6565, 1e-9);
+  EXPECT_NEAR(k.c, 16.4507, 1e-9);
+  EXPECT_NEAR(r.reducedVolume, r.inputVolume, 1e-9 * r.inputVolume);
+  EXPECT_EQ(From(r.condensed, " *** REDUCED-CELL *** ").at(1), " A=  4.35080   B=   11.65650   C=  16.45070");
 }
 
 TEST(ReductionReport, UnreducedCellWarnsAndStillWritesTheBlock) {
