@@ -1,5 +1,7 @@
 // Calculated lines of a quadratic form in a fixed order per crystal system, matching them to
 // the observed lines, and the table of indexed lines with its ambiguity marks.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "indexing/refine.h"
@@ -119,6 +121,65 @@ void PW50(const QuadraticForm& q, int ISYM, int IHM, int IKM, int ILM, int& IHX,
       break;
   }
   if (IAZ != 0) SSQT = LineSinSq(q, ISYM, h, k, l);
+}
+
+bool IndexLimits(const QuadraticForm& q, int ISYM, double SearchLimit, int cap, int& MaxH,
+                 int& MaxK, int& MaxL) {
+  const bool uniaxial = ISYM == 2 || ISYM == 4;
+  const bool oblique = ISYM == 5 || ISYM == 6;
+  const bool cubic = !(uniaxial || ISYM == 3 || oblique);
+  if (!(q.A11 > 0)) return false;
+  if (!cubic && !(q.A22 > 0)) return false;
+  if (!cubic && !uniaxial && !(q.A33 > 0)) return false;
+  if (!(SearchLimit > 0)) return false;
+  // The last index n with n^2 coeff <= SearchLimit, and the first beyond it.
+  auto largest = [&](double coeff) {
+    int n = 0;
+    while (n < cap && static_cast<double>(n + 1) * (n + 1) * coeff <= SearchLimit) ++n;
+    return n;
+  };
+  auto beyond = [&](double coeff) {
+    int n = 1;
+    while (n <= cap && static_cast<double>(n) * n * coeff <= SearchLimit) ++n;
+    return n;
+  };
+  MaxH = largest(q.A11);
+  if (cubic) {
+    MaxK = MaxL = MaxH;
+    return true;
+  }
+  if (uniaxial) {
+    MaxK = MaxH;
+    MaxL = beyond(q.A22);
+    return true;
+  }
+  MaxK = largest(q.A22);
+  MaxL = beyond(q.A33);
+  if (!oblique) return true;
+
+  // An oblique cell has lines whose indices the diagonal coefficients alone do not reach. With
+  // G the symmetric matrix of the form (A11, A22, A33 on its diagonal, half the cross
+  // coefficients off it), sin^2(theta) = x'Gx, and the largest |x_i| on the ellipsoid
+  // x'Gx = S is sqrt(S (G^-1)_ii): no line up to the search limit has a larger index. A form
+  // that is not positive definite describes no cell and keeps the diagonal limits.
+  const double g12 = ISYM == 6 ? q.A12 / 2 : 0;
+  const double g23 = ISYM == 6 ? q.A23 / 2 : 0;
+  const double g13 = q.A13 / 2;
+  const double c11 = q.A22 * q.A33 - g23 * g23;
+  const double c22 = q.A11 * q.A33 - g13 * g13;
+  const double c33 = q.A11 * q.A22 - g12 * g12;
+  const double det = q.A11 * c11 - g12 * (g12 * q.A33 - g23 * g13) + g13 * (g12 * g23 - q.A22 * g13);
+  if (!(det > 0) || !(c11 > 0) || !(c22 > 0) || !(c33 > 0) || !std::isfinite(det)) return true;
+  // The bound with a margin for rounding: a layer too many holds only lines beyond the limit,
+  // which the pass skips.
+  auto bound = [&](double cofactor) {
+    const double b = std::sqrt(SearchLimit * cofactor / det) * (1 + 1e-9);
+    return b < cap ? static_cast<int>(b) : cap;
+  };
+  MaxH = std::max(MaxH, bound(c11));
+  MaxK = std::max(MaxK, bound(c22));
+  MaxL = std::max(MaxL, bound(c33));
+  return true;
 }
 
 void PW51(double SSQT1, const Array1<double, 100>& T1Z, int N, double SSQTLZ, double D1Z,

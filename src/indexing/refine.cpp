@@ -48,13 +48,15 @@ class RefineDriver {
   enum class Next { Restart, Done };
 
   bool indexLimits();
-  void makePass();
+  bool makePass();
   bool leastSquaresCycle();
   bool finalCycle();
   bool notRefinedCell();
   void cellSummary(ReportText& o, bool full);
   void meritCall();
+  bool meetsAcceptance() const;
   bool symmetryTest();
+  void clearCell();
   void restoreLines();
   void drop(bool writeLine);
   void verdict();
@@ -79,10 +81,6 @@ class RefineDriver {
   Array1<double, 100> SavedLines;
   Array1<std::string, 100> SavedTags;
   int SavedLineCount = 0;
-  // The orthorhombic form that met the acceptance test before a symmetry test changed it.
-  QuadraticForm OrthoForm;
-  bool symmetryChanged = false;
-  bool skipSymmetryTests = false;
 };
 
 void Treor90::TREOD() { RefineDriver(*this).run(); }
@@ -100,11 +98,10 @@ void RefineDriver::run() {
     drop(true);
     return;
   }
+  clearCell();
   for (int runs = 0; runs < kMaxMainLoopRuns; ++runs) {
-    // No cell or line count of an earlier run of the loop is carried into this one.
-    NEKVZ = 0;
-    V2Z = 0;
-    cell = CellWithSigma();
+    // The repeat on all lines starts with the refined cell of the run before it: when none of
+    // its cycles is adopted, the form is still that cell's, and its summary stands.
     if (IPRINT == 1) out().line(" CYCLE RESULTS");
     if (ISTAY == 1) cds().line(" CYCLE RESULTS");
     CycleCount = s.RefineCycles;
@@ -116,7 +113,10 @@ void RefineDriver::run() {
     SQ20 = s.LineCount >= 20 ? s.ObsSinSq(20) : 0;
 
     for (;;) {
-      makePass();
+      if (!makePass()) {  // the job's refinement work is used up
+        drop(false);
+        return;
+      }
       if (s.RefineCycles == 0) break;
       if (CycleCount > 0) {
         --CycleCount;
@@ -145,21 +145,17 @@ void RefineDriver::run() {
       ++MeritPass;
     }
 
-    if (s.CrystalSystem == 3 && !skipSymmetryTests && symmetryTest()) continue;
+    if (s.CrystalSystem == 3 && symmetryTest()) {
+      // The cell of the orthorhombic form says nothing of the new one: a new form whose first
+      // cycle is not adopted is written as a cell that was not refined.
+      clearCell();
+      continue;
+    }
 
-    const bool accepted = merit.M20Z >= s.MERIT && merit.NOIND <= s.NIX;
-    if (!accepted) {
-      if (OrthoAccepted == 1 && symmetryChanged) {
-        // The higher-symmetry form failed: the orthorhombic form that passed is taken up again,
-        // with the lines it passed on, and judged without a further symmetry test.
-        s.A = OrthoForm;
-        s.CrystalSystem = 3;
-        s.RefineCycles = 3;
-        symmetryChanged = false;
-        skipSymmetryTests = true;
-        continue;
-      }
+    if (!meetsAcceptance()) {
       restoreLines();
+      // An orthorhombic result that passed and then failed in a higher system ends the
+      // hand-off with the advice alone.
       if (OrthoAccepted == 1) advice();
       return;
     }
@@ -192,46 +188,21 @@ void RefineDriver::run() {
   drop(true);
 }
 
-// Index limits from the search limit and the diagonal coefficients. A coefficient that is not
-// positive describes no cell; the limits never go beyond the index that the largest admissible
-// edge CEM allows, so a coefficient near zero cannot make them run away.
+// Index limits from the search limit and the form. A coefficient that is not positive
+// describes no cell; the limits never go beyond the index that the largest admissible edge CEM
+// allows, so a coefficient near zero cannot make them run away.
 bool RefineDriver::indexLimits() {
   SearchLimit = 2 * s.D2 + s.ObsSinSq(s.LineCount);
-  const QuadraticForm& q = s.A;
-  const int sys = s.CrystalSystem;
-  const bool uniaxial = sys == 2 || sys == 4;
-  const bool cubic = !(uniaxial || (sys >= 3 && sys <= 6));
-  if (!(q.A11 > 0)) return false;
-  if (!cubic && !(q.A22 > 0)) return false;
-  if (!cubic && !uniaxial && !(q.A33 > 0)) return false;
   if (!(SearchLimit > 0) || !(s.WAVE > 0)) return false;
   const double capValue = 2 * std::max(s.CEM, 1.0) * std::sqrt(SearchLimit) / s.WAVE + 1;
   const int cap = static_cast<int>(std::min(capValue, kMaxIndex));
-  auto largest = [&](double coeff) {
-    int n = 0;
-    while (n < cap && static_cast<double>(n + 1) * (n + 1) * coeff <= SearchLimit) ++n;
-    return n;
-  };
-  auto beyond = [&](double coeff) {
-    int n = 1;
-    while (n <= cap && static_cast<double>(n) * n * coeff <= SearchLimit) ++n;
-    return n;
-  };
-  s.MaxH = largest(q.A11);
-  if (cubic) {
-    s.MaxK = s.MaxL = s.MaxH;
-  } else if (uniaxial) {
-    s.MaxK = s.MaxH;
-    s.MaxL = beyond(q.A22);
-  } else {
-    s.MaxK = largest(q.A22);
-    s.MaxL = beyond(q.A33);
-  }
-  return true;
+  return IndexLimits(s.A, s.CrystalSystem, SearchLimit, cap, s.MaxH, s.MaxK, s.MaxL);
 }
 
 // One pass: the calculated lines up to the search limit, matched and entered into the table.
-void RefineDriver::makePass() {
+// False when the job's refinement work ran out first (a line within the limit is charged with
+// the table it is looked up in).
+bool RefineDriver::makePass() {
   table.clear();
   int h = 0, k = 0, l = 0;
   N20Z = N30Z = NFI = 0;
@@ -242,6 +213,7 @@ void RefineDriver::makePass() {
     int IAZ = 0;
     PW50(s.A, s.CrystalSystem, s.MaxH, s.MaxK, s.MaxL, h, k, l, SSQT, IAZ);
     if (IAZ == 0) break;
+    if (!t_.spendRefinement(SSQT > SearchLimit ? 1 : 1 + table.N2Z())) return false;
     if (SSQT > SearchLimit) continue;
     double SSQTO1 = 0;
     PW51(SSQT, s.ObsSinSq, s.LineCount, s.SSQTL, s.D1, s.D2, SSQTO1, IAZ);
@@ -254,6 +226,7 @@ void RefineDriver::makePass() {
     double value = refining ? SSQTO1 : SSQT;
     PW53(value, table, h, k, l, s.CrystalSystem);
   }
+  return true;
 }
 
 // One least-squares cycle; a solution that is singular, moves A11 or A22 by more than 0.001
@@ -407,13 +380,22 @@ void RefineDriver::meritCall() {
   merit = P56W(in, table, out(), cds());
 }
 
+// The acceptance test: the figure of merit reaches MERIT with at most NIX unindexed test
+// lines, and the cell is one that the reports and the lattice window can show: an edge or a
+// volume that is not a positive number or prints as zero (a wavelength given in the wrong
+// unit) is no solution.
+bool RefineDriver::meetsAcceptance() const {
+  if (merit.M20Z < s.MERIT || merit.NOIND > s.NIX) return false;
+  auto shown = [](double v, const char* mask) {
+    return v > 0 && std::isfinite(v) && Mask(v, mask).find_first_not_of("0.") != std::string::npos;
+  };
+  return shown(cell.APZ, "##0.000000") && shown(cell.BPZ, "##0.000000") &&
+         shown(cell.CPZ, "##0.000000") && shown(cell.VOLM, "######0.00");
+}
+
 // Higher-symmetry tests of an orthorhombic result; true when a rule changed the system and
 // the main loop is to run again.
 bool RefineDriver::symmetryTest() {
-  if (merit.M20Z >= s.MERIT && merit.NOIND <= s.NIX) {
-    OrthoAccepted = 1;
-    OrthoForm = s.A;
-  }
   const double a = s.A.A11, b = s.A.A22, c = s.A.A33;
   auto near = [](double x, double y) { return std::abs(x - y) <= SymTol; };
   const double sixth = 1.0 / 6.0;
@@ -458,6 +440,9 @@ bool RefineDriver::symmetryTest() {
     system = 4;
   }
   if (system == 0) return false;
+  // Only a result that passed before its system changed leaves the advice when the higher
+  // system fails.
+  if (meetsAcceptance()) OrthoAccepted = 1;
   s.A.A11 = A11;
   s.A.A22 = A22;
   s.A.A33 = 0;
@@ -468,8 +453,13 @@ bool RefineDriver::symmetryTest() {
   out().line(line);
   if (ISTAY == 1) cds().line(line);
   s.RefineCycles = 3;
-  symmetryChanged = true;
   return true;
+}
+
+void RefineDriver::clearCell() {
+  NEKVZ = 0;
+  V2Z = 0;
+  cell = CellWithSigma();
 }
 
 void RefineDriver::restoreLines() {

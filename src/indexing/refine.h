@@ -78,6 +78,15 @@ inline bool NextHalfSpaceTriple(int& h, int& k, int& l, int IHM, int IKM, int IL
 void PW50(const QuadraticForm& q, int ISYM, int IHM, int IKM, int ILM, int& IHX, int& IKX,
           int& ILX, double& SSQT, int& IAZ);
 
+// Index limits of the calculated lines up to SearchLimit, none beyond `cap`: h and k the last
+// indices whose diagonal term h^2 A11, k^2 A22 stays within the limit, l the first beyond it
+// (A22 for the uniaxial systems, A33 otherwise; cubic cells take the h limit for all three).
+// For monoclinic and triclinic forms the limits reach every line up to SearchLimit, by the
+// bounds of the form's inverse. False when a diagonal coefficient the system uses is not
+// positive (the form describes no cell) or the limit is not positive.
+bool IndexLimits(const QuadraticForm& q, int ISYM, double SearchLimit, int cap, int& MaxH,
+                 int& MaxK, int& MaxL);
+
 // PW51: the first observed line within tolerance of the calculated value SSQT1 (D1Z below
 // SSQTLZ, D2Z from it on): IAZ 1 and its value in SSQTO1, or IAZ 0.
 void PW51(double SSQT1, const Array1<double, 100>& T1Z, int N, double SSQTLZ, double D1Z,

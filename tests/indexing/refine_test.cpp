@@ -2,15 +2,21 @@
 // standard deviations, figures of merit, the refinement driver and the difference analysis.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "indexing/indexing_test_support.h"
 #include "indexing/refine.h"
+#include "indexing/synthetic_cells.h"
 #include "indexing/treor.h"
 #include "platform/vbtext.h"  // RoundHalfEven
 
@@ -75,6 +81,63 @@ TEST(CalculatedLines, EnumerationOrderPerSystem) {
   }
   // The signed cross term: (-1 0 1) of a monoclinic form.
   EXPECT_DOUBLE_EQ(FormSinSq(q, 5, -1, 0, 1), q.A11 + q.A33 - q.A13);
+}
+
+TEST(CalculatedLines, IndexLimitsOfCellsWithRightAnglesFollowTheDiagonalTerms) {
+  // h and k: the last index whose diagonal term stays within the limit (25 x 0.01 <= 0.35 <
+  // 36 x 0.01); l: the first beyond it. A monoclinic form without its cross term keeps them.
+  struct Case {
+    const char* name;
+    int system;
+    QuadraticForm q;
+    Triple limits;
+  };
+  const Case cases[] = {
+      {"cubic", 1, {0.01}, {5, 5, 5}},
+      {"tetragonal", 2, {0.01, 0.01}, {5, 5, 6}},
+      {"hexagonal", 4, {0.02, 0.01}, {4, 4, 6}},
+      {"orthorhombic", 3, {0.01, 0.02, 0.01}, {5, 4, 6}},
+      {"monoclinic without cross term", 5, {0.01, 0.02, 0.01}, {5, 4, 6}},
+      {"triclinic without cross terms", 6, {0.01, 0.02, 0.01}, {5, 4, 6}},
+  };
+  for (const auto& c : cases) {
+    Triple got{};
+    ASSERT_TRUE(IndexLimits(c.q, c.system, 0.35, 200, got[0], got[1], got[2])) << c.name;
+    EXPECT_EQ(got, c.limits) << c.name;
+  }
+  int h = 0, k = 0, l = 0;
+  EXPECT_FALSE(IndexLimits({0.01, 0, 0.01}, 3, 0.35, 200, h, k, l));
+  EXPECT_FALSE(IndexLimits({0.01, 0.02, 0.01}, 6, 0, 200, h, k, l));
+}
+
+// Every line of an oblique cell up to the search limit lies within the index limits: checked
+// by brute force over a box far larger than the cells need.
+TEST(CalculatedLines, IndexLimitsOfObliqueCellsReachEveryLine) {
+  struct Case {
+    const char* name;
+    int system;
+    QuadraticForm q;
+  };
+  const Case cases[] = {
+      {"monoclinic beta 120", 5, FormOfCell(5.1, 6.2, 7.3, 90, 120, 90)},
+      {"monoclinic beta 145", 5, FormOfCell(4.2, 5.0, 9.5, 90, 145, 90)},
+      {"triclinic, angles near 57", 6, FormOfCell(4.105, 4.56, 5.186, 56.69, 57.19, 56.49)},
+      {"triclinic, obtuse", 6, FormOfCell(6.1, 7.4, 8.2, 118, 104, 125)},
+      {"triclinic, one acute one obtuse", 6, FormOfCell(3.9, 8.8, 5.6, 62, 121, 77)},
+  };
+  const double S = 0.3;
+  for (const auto& c : cases) {
+    Triple limits{};
+    ASSERT_TRUE(IndexLimits(c.q, c.system, S, 200, limits[0], limits[1], limits[2])) << c.name;
+    int beyond = 0;
+    for (int h = -30; h <= 30; ++h)
+      for (int k = -30; k <= 30; ++k)
+        for (int l = -30; l <= 30; ++l) {
+          if (FormSinSq(c.q, c.system, h, k, l) > S) continue;
+          if (std::abs(h) > limits[0] || std::abs(k) > limits[1] || std::abs(l) > limits[2]) ++beyond;
+        }
+    EXPECT_EQ(beyond, 0) << c.name;
+  }
 }
 
 TEST(CalculatedLines, SymmetryEquivalenceByInvariants) {
@@ -633,6 +696,10 @@ struct Refined {
 };
 
 TEST(RefinementDriver, SymmetryTestsOfOrthorhombicResults) {
+  // How the refinement of a handed cell ends: the verdict with a cell of the given lattice
+  // class, the advice alone (an orthorhombic cell that passed, then failed in a higher system),
+  // or the next stored cell.
+  enum class Ending { Verdict, AdviceOnly, NextCell };
   struct Case {
     const char* name;
     int linesSystem;
@@ -640,27 +707,112 @@ TEST(RefinementDriver, SymmetryTestsOfOrthorhombicResults) {
     int handedSystem;
     QuadraticForm handed;
     const char* testLine;  // nullptr: none
-    int latticeClass;
+    Ending ending;
+    int latticeClass;      // of the verdict's cell
   };
   const Case cases[] = {
       {"a and b within 0.00015: tetragonal", 2, {0.02005, 0.05}, 3, {0.02, 0.0201, 0.05},
-       " TEST OF TETRAGONAL SYMMETRY", 4},
-      {"a = 3 b: hexagonal", 4, {0.01, 0.04}, 3, {0.03, 0.01, 0.04}, " TEST OF HEXAGONAL SYMMETRY", 5},
-      {"all three equal: cubic", 1, {0.0201}, 3, {0.0201, 0.0201, 0.0201}, " TEST OF CUBIC SYMMETRY", 7},
-      {"a and b 0.0002 apart: stays orthorhombic", 3, {0.02, 0.0202, 0.05}, 3, {0.02, 0.0202, 0.05}, nullptr, 3},
-      // The tetragonal form of a truly orthorhombic cell fails; the orthorhombic form that
-      // passed is taken up again and handed on.
-      {"failed tetragonal re-test keeps the orthorhombic cell", 3, {0.0200, 0.02014, 0.031}, 3,
-       {0.0200, 0.02014, 0.031}, " TEST OF TETRAGONAL SYMMETRY", 3},
+       " TEST OF TETRAGONAL SYMMETRY", Ending::Verdict, 4},
+      {"a = 3 b: hexagonal", 4, {0.01, 0.04}, 3, {0.03, 0.01, 0.04}, " TEST OF HEXAGONAL SYMMETRY",
+       Ending::Verdict, 5},
+      {"all three equal: cubic", 1, {0.0201}, 3, {0.0201, 0.0201, 0.0201}, " TEST OF CUBIC SYMMETRY",
+       Ending::Verdict, 7},
+      {"a and b 0.0002 apart: stays orthorhombic", 3, {0.02, 0.0202, 0.05}, 3, {0.02, 0.0202, 0.05},
+       nullptr, Ending::Verdict, 3},
+      // A truly orthorhombic cell passes, then its tetragonal form fails: the advice alone ends
+      // the hand-off, and no cell goes to the lattice window.
+      {"passed, then failed as tetragonal", 3, {0.0200, 0.02014, 0.031}, 3, {0.0200, 0.02014, 0.031},
+       " TEST OF TETRAGONAL SYMMETRY", Ending::AdviceOnly, 0},
+      // The same form against lines it does not index never passed: its failed tetragonal form
+      // leaves the next stored cell to follow.
+      {"never passed, failed as tetragonal", 3, {0.0173, 0.0269, 0.0391}, 3, {0.0200, 0.02014, 0.031},
+       " TEST OF TETRAGONAL SYMMETRY", Ending::NextCell, 0},
   };
   for (const auto& c : cases) {
     Refined r(JobOfForm(c.lines, c.linesSystem, 30), c.handedSystem, c.handed);
     const std::string& out = r.t.out.text();
     if (c.testLine) EXPECT_TRUE(HasLine(out, c.testLine)) << c.name;
     else EXPECT_EQ(out.find(" TEST OF "), std::string::npos) << c.name;
-    EXPECT_EQ(r.t.s.RefineOutcome, 2) << c.name;
-    ASSERT_EQ(r.cells.size(), 1u) << c.name;
-    EXPECT_EQ(r.cells[0].crystalClass, c.latticeClass) << c.name;
+    const bool advice = HasLine(out, "....OR PERHAPS THIS WAS THE BEST SOLUTION...");
+    const bool verdict = HasLine(out, " ANY COMMON FACTOR IN THE QUADRATIC FORMS ? ?");
+    switch (c.ending) {
+      case Ending::Verdict:
+        EXPECT_EQ(r.t.s.RefineOutcome, 2) << c.name;
+        EXPECT_TRUE(verdict) << c.name;
+        ASSERT_EQ(r.cells.size(), 1u) << c.name;
+        EXPECT_EQ(r.cells[0].crystalClass, c.latticeClass) << c.name;
+        break;
+      case Ending::AdviceOnly:
+        EXPECT_EQ(r.t.s.RefineOutcome, 2) << c.name;
+        EXPECT_TRUE(r.t.s.SolutionFound) << c.name;
+        EXPECT_TRUE(advice) << c.name;
+        EXPECT_FALSE(verdict) << c.name;
+        EXPECT_EQ(r.t.progressText.find("INTERESTING RESULT"), std::string::npos) << c.name;
+        EXPECT_TRUE(r.cells.empty()) << c.name;
+        break;
+      case Ending::NextCell:
+        EXPECT_EQ(r.t.s.RefineOutcome, 1) << c.name;
+        EXPECT_FALSE(r.t.s.SolutionFound) << c.name;
+        EXPECT_FALSE(advice) << c.name;
+        EXPECT_TRUE(r.cells.empty()) << c.name;
+        break;
+    }
+  }
+}
+
+// An orthorhombic cell passes on the job's lines, but the lines that the higher-order check
+// had set aside include five that no cell indexes, so its repeat on all lines fails. With no
+// symmetry test in between, the hand-off goes on to the next stored cell, as for every other
+// system, and the job does not end as if it had been solved.
+TEST(RefinementDriver, FailedRepeatOfAnOrthorhombicCellGoesOnToTheNextStoredCell) {
+  const QuadraticForm ortho{0.0200, 0.0301, 0.0452};
+  const std::vector<double> strangers = {0.0250, 0.0380, 0.0580, 0.0700, 0.0880};
+  for (double x : strangers)
+    for (int h = 0; h <= 6; ++h)
+      for (int k = 0; k <= 6; ++k)
+        for (int l = 0; l <= 6; ++l) ASSERT_GT(std::abs(FormSinSq(ortho, 3, h, k, l) - x), 0.002) << x;
+
+  Treor90 t;
+  int passes = 0, refinements = 0, jobLines = 0;
+  // The trial phase: the first pass stores the cell twice (orthorhombic records keep their
+  // coefficients in reverse order) and adds the strangers to the full line list; the next one,
+  // monoclinic, stores nothing and ends the trial phase.
+  t.trialPass = [&] {
+    JobState& s = t.s;
+    s.SystemRecorded = false;
+    if (++passes == 1) {
+      jobLines = s.LineCount;
+      std::vector<std::pair<double, std::string>> all;
+      for (int i = 1; i <= s.AllLineCount; ++i) all.emplace_back(s.AllLines(i), s.SQDI(i));
+      for (double x : strangers) all.emplace_back(x, "stranger");
+      std::sort(all.begin(), all.end());
+      s.AllLineCount = static_cast<int>(all.size());
+      for (int i = 1; i <= s.AllLineCount; ++i) std::tie(s.AllLines(i), s.SQDI(i)) = all[static_cast<std::size_t>(i - 1)];
+      s.CrystalSystem = 3;
+      for (int record : {1, 2}) s.CandidateStore(record) = {ortho.A33, ortho.A22, ortho.A11, 0, 0, 0, 0};
+      s.StoredCount = s.CandidateCount = 2;
+    } else {
+      s.StoredCount = s.CandidateCount = 0;
+      s.MonoStage = 3;
+      s.MONOGAM = 0;
+    }
+  };
+  t.refine = [&] {
+    ++refinements;
+    t.TREOD();
+  };
+  t.TREOR90(JobOfForm(ortho, 3, 20));
+
+  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(refinements, 2);
+  EXPECT_FALSE(t.s.SolutionFound);
+  EXPECT_FALSE(t.indexedCell.has_value());
+  EXPECT_EQ(t.s.LineCount, jobLines);
+  for (const std::string* text : {&t.out.text(), &t.cds.text()}) {
+    const auto lines = Lines(*text);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   THIS MAY BE THE SOLUTION !!! "), 2);
+    EXPECT_FALSE(HasLine(*text, "....OR PERHAPS THIS WAS THE BEST SOLUTION..."));
+    EXPECT_TRUE(HasLine(*text, " NO SOLUTION ACCEPTED.....THINK "));
   }
 }
 
@@ -728,6 +880,128 @@ TEST(RefinementDriver, RejectedRepeatRestoresTheJobsLines) {
   EXPECT_EQ(t.s.LineCount, lines);
   EXPECT_EQ(t.s.ObsSinSq(lines), last);
   EXPECT_NE(t.s.TAGUT(1), "all");
+}
+
+// The repeat on all lines starts from the accepted cell. When its first cycle cannot be
+// adopted (here: too few lines for an equation system), the form is still the one whose final
+// cycle refined the cell, so the cell summary of that refinement is written and that cell is
+// handed on; nothing calls it a cell that was not refined.
+TEST(RefinementDriver, RepeatWithoutAnAdoptedCycleKeepsTheRefinedCell) {
+  const QuadraticForm cubic{0.0201};
+  Treor90 t;
+  std::vector<IndexedCell> cells;
+  t.onIndexedCell = [&](const IndexedCell& c) { cells.push_back(c); };
+  t.openInput(JobOfForm(cubic, 1, 12));
+  t.PWINL();
+  const int jobLines = t.s.LineCount;  // the lines the higher-order check left
+  // All lines: one line of the cell, too few for the equations of a cubic cell.
+  t.s.AllLineCount = 1;
+  t.s.AllLines(1) = 0.02015;
+  t.s.SQDI(1) = "all";
+  t.s.CrystalSystem = 1;
+  t.s.A = cubic;
+  t.TREOD();
+
+  const std::string& cds = t.cds.text();
+  EXPECT_EQ(t.out.text().find(" NOT REFINED UNIT CELL "), std::string::npos);
+  EXPECT_EQ(cds.find(" NOT REFINED UNIT CELL "), std::string::npos);
+  const auto repeat = cds.find("   THIS MAY BE THE SOLUTION !!! ");
+  ASSERT_NE(repeat, std::string::npos);
+  const auto tooFew = cds.find(" NUMBER OF EQ LESS THAN NUMBER OF PARAMETERS ", repeat);
+  ASSERT_NE(tooFew, std::string::npos);
+  // The summary of the cell refined on the job's lines.
+  const double a = kWave / (2 * std::sqrt(0.0201));
+  EXPECT_NE(cds.find("    NUMBER OF SINGLE INDEXED LINES =  " + std::to_string(jobLines) +
+                         "\r\n  TOTAL NUMBER OF LINES =  1\r\n",
+                     tooFew),
+            std::string::npos);
+  EXPECT_NE(cds.find("  A =   " + Mask(a, "##0.000000") + "  ", tooFew), std::string::npos);
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_NEAR(cells[0].cell[0], a, 1e-5);
+  EXPECT_EQ(cells[0].crystalClass, 7);
+}
+
+// A triclinic cell with all angles near 57 degrees: several of its first lines need h = 2 or
+// k = 2, which the diagonal coefficients alone do not reach. Every observed line must be
+// indexed, and M(20) and the count of calculated lines must agree with an independent
+// refinement and enumeration (tests/indexing/make_oblique_merit_case.py).
+TEST(RefinementDriver, ObliqueTriclinicCellIndexesEveryLineWithTheIndependentFigure) {
+  std::ifstream in(std::string(KESTREL_SOURCE_DIR) + "/tests/indexing/data/oblique_triclinic_lines.txt");
+  ASSERT_TRUE(in) << "fixture missing";
+  double cell[6] = {};
+  int N20 = 0;
+  double M20 = 0;
+  std::vector<std::string> lines;
+  for (std::string row; std::getline(in, row);) {
+    std::istringstream fields(row);
+    std::string key;
+    fields >> key;
+    if (key == "cell") {
+      for (double& x : cell) fields >> x;
+    } else if (key == "N20") {
+      fields >> N20;
+    } else if (key == "M20") {
+      fields >> M20;
+    } else if (key == "line") {
+      std::string value;
+      fields >> value;
+      lines.push_back(value + "  100");
+    }
+  }
+  ASSERT_EQ(lines.size(), 25u);
+  ASSERT_GT(N20, 0);
+
+  Treor90 t;
+  std::vector<IndexedCell> handed;
+  t.onIndexedCell = [&](const IndexedCell& c) { handed.push_back(c); };
+  t.openInput(testing::Job("oblique", lines, "CHOICE=0, IDIV=0, END*\r\n"));
+  t.PWINL();
+  ASSERT_EQ(t.s.LineCount, 25);
+  t.s.CrystalSystem = 6;
+  t.s.A = FormOfCell(cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]);
+  t.TREOD();
+
+  // The figures of the last line table written (the repeat on all lines).
+  const std::string& cds = t.cds.text();
+  const auto mLine = cds.rfind("  M(20)=");
+  const auto fLine = cds.rfind("  F20 = ");
+  ASSERT_NE(mLine, std::string::npos);
+  ASSERT_NE(fLine, std::string::npos);
+  const int M = std::atoi(cds.c_str() + mLine + 8);
+  const auto comma = cds.find(',', fLine);
+  const int Nc = std::atoi(cds.c_str() + comma + 1);
+  EXPECT_EQ(Nc, N20);
+  EXPECT_LE(std::abs(M - M20), 1.0) << "M(20) " << M << ", independent " << M20;
+  EXPECT_TRUE(HasLine(cds, "0  LINES ARE UNINDEXED. "));
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].crystalClass, 1);
+}
+
+// A wavelength so short that every edge and the volume print as zero: the lines index as well
+// as ever, but such a cell is never called a solution nor handed to the lattice window. The
+// same lines with Cu K-alpha1 give the cell.
+TEST(RefinementDriver, CellThatPrintsAsZeroIsNeverASolution) {
+  const testing::KnownCell rockSalt{"rock salt", 1, 5.6402, 5.6402, 5.6402, testing::Centring::F};
+  struct Case {
+    const char* wave;
+    bool solved;
+  };
+  const Case cases[] = {{"1.5405981", true}, {"0.000000001", false}};
+  for (const auto& c : cases) {
+    std::string job = testing::NdxFor(rockSalt, 20);
+    const auto at = job.find("WAVE=1.5405981,");
+    ASSERT_NE(at, std::string::npos);
+    job.replace(at, 15, std::string("WAVE=") + c.wave + ",");
+    Treor90 t;
+    std::vector<IndexedCell> cells;
+    t.onIndexedCell = [&](const IndexedCell& cell) { cells.push_back(cell); };
+    t.TREOR90(job);
+    for (const std::string* text : {&t.out.text(), &t.cds.text()})
+      EXPECT_EQ(HasLine(*text, "   THIS MAY BE THE SOLUTION !!! "), c.solved) << c.wave;
+    EXPECT_EQ(cells.size(), c.solved ? 1u : 0u) << c.wave;
+    EXPECT_EQ(t.indexedCell.has_value(), c.solved) << c.wave;
+    EXPECT_EQ(t.s.SolutionFound, c.solved) << c.wave;
+  }
 }
 
 TEST(RefinementDriver, ImpossibleFormIsDropped) {
