@@ -78,6 +78,23 @@ void DrawPickTicks(platform::Canvas& target, const PickResult& r, double X, doub
   }
 }
 
+void DrawPickedPeaks(platform::Canvas& target, const ZoomTransform& t) {
+  if (!Usable(t) || t.byIndex) return;
+  const State& s = S();
+  const double x0 = s.XX(t.First);
+  const long count = s.PeakCount < 0 ? 0 : (s.PeakCount > kMaxPeaks ? kMaxPeaks : s.PeakCount);
+  target.SetDrawMode(platform::DrawMode::CopyPen);
+  target.SetForeColor(QColor(0, 0, 0));
+  target.SetDrawWidth(1);
+  for (long i = 1; i <= count; ++i) {
+    const double px = (double(s.PeakPos(i)) - x0) * t.XScale;
+    const double py = (double(s.PeakHeight(i)) - t.YBase) * t.YScale;
+    // Only ticks that lie in the 10000 x 10000 box (which also leaves out NaN).
+    if (!(px >= 0 && px <= 10000 && py + 400 >= 0 && py + 200 <= 10000)) continue;
+    target.Line(px, py + 200, px, py + 400);
+  }
+}
+
 // --- background points ---
 
 BackgroundPoints::AddResult BackgroundPoints::Add(double X, double Y) {

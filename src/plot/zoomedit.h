@@ -48,6 +48,12 @@ PickResult PickAt(const ZoomTransform& t, double X, double Y);
 // draws the added one in black (line width 1) at the click (X, Y).
 void DrawPickTicks(platform::Canvas& target, const PickResult& r, double X, double Y);
 
+// Draws the tick of every listed peak inside the zoom box as a click of the peak task draws it
+// (black, line width 1, from 200 to 400 plot units above the peak): the marks of the peaks
+// picked by hand, which the zoom plot leaves out while the peak list is not valid. Nothing
+// without a usable transform or after the Fourier zoom (no peaks are picked there).
+void DrawPickedPeaks(platform::Canvas& target, const ZoomTransform& t);
+
 // --- background points ---
 
 // The background points of the zoom window in the order set, strictly increasing in x, and the

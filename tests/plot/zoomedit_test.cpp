@@ -293,4 +293,48 @@ TEST_F(ZoomEditTest, PickTicksPaintOverRemovedPeaksAndMarkTheNewOne) {
   EXPECT_EQ(lines[1].op.y1, 4200);
 }
 
+// The ticks of the listed peaks, as a click draws them, for the peaks whose tick lies in the box.
+TEST_F(ZoomEditTest, PickedPeakTicksAreDrawnForThePeaksInsideTheBox) {
+  struct Peak {
+    const char* name;
+    float pos, height;
+    bool drawn;
+  };
+  // In increasing position, as the list keeps them.
+  const Peak peaks[] = {
+      {"left of the box", 29.9f, 500, false},
+      {"at the left edge", 30.0f, 100, true},
+      {"inside", 33.0f, 500, true},
+      {"right of the box", 40.1f, 500, false},
+      {"above the box", 35.0f, 990, false},  // its tick starts at 10100
+      {"height not a number", 36.0f, std::nanf(""), false},
+  };
+  S().PeakCount = 0;
+  for (const Peak& p : peaks) ASSERT_TRUE(kestrel::AddPeaks(p.pos, p.height)) << p.name;
+  kp::RecordingCanvas canvas(700, 440);
+  canvas.Scale(-1500, 11000, 11000, -1300);
+  kestrel::DrawPickedPeaks(canvas, kZoom);
+  const auto lines = canvas.CallsOf(kp::CanvasOp::Line);
+  std::size_t next = 0;
+  for (const Peak& p : peaks) {
+    if (!p.drawn) continue;
+    ASSERT_LT(next, lines.size()) << p.name;
+    const auto& line = lines[next++];
+    EXPECT_NEAR(line.op.x1, PictureX(p.pos), 0.5) << p.name;
+    EXPECT_EQ(line.op.x2, line.op.x1) << p.name;
+    EXPECT_NEAR(line.op.y1, p.height * 10 + 200, 0.01) << p.name;
+    EXPECT_NEAR(line.op.y2, p.height * 10 + 400, 0.01) << p.name;
+    EXPECT_EQ(line.fore, QColor(0, 0, 0)) << p.name;
+    EXPECT_EQ(line.drawWidth, 1) << p.name;
+  }
+  EXPECT_EQ(lines.size(), next) << "ticks outside the box";
+
+  // No ticks after the Fourier zoom or without a zoom.
+  for (const ZoomTransform& t : {ZoomTransform{1000, 10, 0, 501, true}, ZoomTransform{}}) {
+    kp::RecordingCanvas empty(700, 440);
+    kestrel::DrawPickedPeaks(empty, t);
+    EXPECT_TRUE(empty.CallsOf(kp::CanvasOp::Line).empty()) << "byIndex " << t.byIndex;
+  }
+}
+
 }  // namespace

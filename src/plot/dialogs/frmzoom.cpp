@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/forms.h"
 #include "platform/picturebox.h"
@@ -102,13 +103,16 @@ frmZoom::frmZoom() : QWidget(nullptr, Qt::Window) {
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setWordWrap(true);
   platform::PlaceTwips(Label1, 1200, 0, 3252, 372);
+  promptPlace_ = Label1->geometry();
 
   lblxy = new QLabel(QStringLiteral("x,y"), ZoomPicture);
   lblxy->setObjectName(QStringLiteral("lblxy"));
   lblxy->setFont(platform::WindowsFont("MS Sans Serif", 9.75));
   lblxy->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 192); border: 1px solid black;"));
   lblxy->setToolTip(QStringLiteral("double click to change the show xy action."));
-  lblxy->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // The label takes the pointer where it lies, so that its tool tip shows; it ignores clicks,
+  // which therefore reach the picture under it (a double click there turns the read-out off).
+  // Without mouse tracking, a move over the label leaves it where it is.
   lblxy->hide();
 
   connect(ZoomPicture, &platform::PictureBox::MouseDown, this, &frmZoom::ZoomPicture_MouseDown);
@@ -141,14 +145,47 @@ void frmZoom::MDIForm_Resize() {
 }
 
 ZoomOutcome frmZoom::ShowZoom() {
-  const ZoomOutcome out = ZoomByTag(ZoomPicture->canvas(), S().PlotTag, StoredZoomRect());
+  platform::RasterCanvas& c = ZoomPicture->canvas();
+  const ZoomOutcome out = ZoomByTag(c, S().PlotTag, StoredZoomRect());
   if (out.drawn) {
     byIndex_ = out.kind == ZoomKind::Fourier;
-    underLine_ = QImage();
-    if (points_.Count() > 0) RedrawBackgroundLine();
+    // The zoom plot marks the peak list only while it is valid; the peaks picked by hand are in
+    // the list all the same.
+    if (!S().PeaksValid) DrawPickedPeaks(c, StoredZoomTransform(byIndex_));
+    c.SetDrawWidth(2);
+    DrawBackgroundLine(c, points_);
   }
   ZoomPicture->update();
   return out;
+}
+
+void frmZoom::FitPrompt() {
+  // A prompt wider than the label's own place first takes the room beside it, up to the Finish
+  // button (keeping its left edge where it can), so that it stays on one line above the plot's
+  // frame; only a text wider than all that room wraps, and the label grows downward for it.
+  constexpr int kGap = 4;  // pixels kept free at the picture's edge and before the button
+  const QRect own = promptPlace_;
+  const int frameWidth = Label1->width() - Label1->contentsRect().width();
+  const int frameHeight = Label1->height() - Label1->contentsRect().height();
+  const QFontMetrics metrics = Label1->fontMetrics();
+  const int flags = int(Label1->alignment()) | Qt::TextWordWrap;
+  const int oneLine = metrics.boundingRect(Label1->text()).width() + frameWidth + 2 * kGap;
+  const int right = std::max(own.right(), cmdFinish->x() - kGap - 1);
+  QRect place = own;
+  if (oneLine > own.width()) {
+    const int width = std::min(oneLine, right - kGap + 1);
+    place.setLeft(std::max(kGap, std::min(own.left(), right - width + 1)));
+    place.setWidth(width);
+  }
+  const int textWidth = std::max(1, place.width() - frameWidth);
+  const QRect text = metrics.boundingRect(QRect(0, 0, textWidth, 10000), flags, Label1->text());
+  place.setHeight(std::max(own.height(), text.height() + frameHeight));
+  if (place != Label1->geometry()) Label1->setGeometry(place);
+}
+
+void frmZoom::showEvent(QShowEvent* event) {
+  FitPrompt();  // the main window's menus may have set the prompt while the window was hidden
+  QWidget::showEvent(event);
 }
 
 void frmZoom::SetReadOut(bool on) {
@@ -163,6 +200,7 @@ void frmZoom::mnuTask_Click(int index) {
       BackgroundMode = false;
       SetReadOut(false);
       Label1->setText(Latin1(kPromptPick));
+      FitPrompt();
       break;
     case 1:
       SetReadOut(true);
@@ -174,6 +212,7 @@ void frmZoom::mnuTask_Click(int index) {
       PickMode = false;
       SetReadOut(false);
       Label1->setText(Latin1(kPromptBackground));
+      FitPrompt();
       break;
     case 3:
       PickMode = false;
@@ -222,29 +261,14 @@ void frmZoom::FinePlot() {
   if (!job.Finish(printed)) platform::MsgBox(kPlotFileError);
 }
 
-void frmZoom::RedrawBackgroundLine() {
-  platform::RasterCanvas& c = ZoomPicture->canvas();
-  if (underLine_.isNull()) {
-    underLine_ = c.Image().copy();
-  } else {
-    const platform::CanvasScale scale = c.ScaleState();
-    c.PaintPicture(underLine_, scale.left, scale.top, scale.width, scale.height);
-  }
-  c.SetDrawWidth(2);
-  DrawBackgroundLine(c, points_);
-  // With no point left the next first point starts from the picture as it is then.
-  if (points_.Count() == 0) underLine_ = QImage();
-  ZoomPicture->update();
-}
-
 void frmZoom::ZoomPicture_MouseDown(int button, int /*shift*/, double X, double Y) {
   if (BackgroundMode) {
     if (button == platform::vbRightButton) {
-      if (points_.DropLast()) RedrawBackgroundLine();
+      if (points_.DropLast()) ShowZoom();
       return;
     }
     switch (points_.Add(X, Y)) {
-      case BackgroundPoints::AddResult::Added: RedrawBackgroundLine(); break;
+      case BackgroundPoints::AddResult::Added: ShowZoom(); break;
       case BackgroundPoints::AddResult::NotRightOfLast:
       case BackgroundPoints::AddResult::Full: QApplication::beep(); break;
     }
@@ -267,7 +291,7 @@ void frmZoom::ZoomPicture_MouseDown(int button, int /*shift*/, double X, double 
 void frmZoom::ZoomPicture_KeyDown(int keyCode, int /*shift*/) {
   if (!BackgroundMode) return;
   if (keyCode != vbKeyDelete || !points_.DropLast()) QApplication::beep();
-  RedrawBackgroundLine();
+  ShowZoom();
 }
 
 void frmZoom::ZoomPicture_MouseMove(int /*button*/, int /*shift*/, double X, double Y) {
@@ -298,6 +322,8 @@ void frmZoom::ZoomPicture_DblClick() {
 }
 
 bool frmZoom::eventFilter(QObject* watched, QEvent* event) {
+  // A label whose text changes asks its parent, the picture, for a new layout.
+  if (watched == ZoomPicture && event->type() == QEvent::LayoutRequest) FitPrompt();
   if (watched == ZoomPicture && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     ZoomPicture_KeyDown(key->key() == Qt::Key_Delete ? vbKeyDelete : key->key(), 0);

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QWidget>
 #include <array>
 
@@ -17,6 +17,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QShowEvent;
 
 namespace kestrel {
 
@@ -54,10 +55,14 @@ class frmZoom : public QWidget {
   // dialog loaded hidden.
   void MDIForm_Load();
   // The window is shown or resized: the zoom redrawn by the plot tag (not while the main window
-  // is minimised or before any import), with the background line of the points set.
+  // is minimised or before any import), with the ticks of the peaks picked by hand and the
+  // background line of the points set.
   void MDIForm_Resize();
-  // Draws the zoom rectangle of the store by the plot tag into ZoomPicture (the drag on the main
-  // plot and the zoom-parameter dialog call this after showing the window).
+  // Draws the zoom rectangle of the store by the plot tag into ZoomPicture, and over it what the
+  // window's tasks add: the ticks of the listed peaks while the zoom plot leaves them out (the
+  // peak list is not valid) and the line of the background points. The drag on the main plot
+  // and the zoom-parameter dialog call this after showing the window; every background point
+  // set or dropped redraws the picture so.
   ZoomOutcome ShowZoom();
 
  public slots:
@@ -75,12 +80,14 @@ class frmZoom : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void SetReadOut(bool on);
-  // Puts the picture back as it was under the background line and draws the line of the
-  // current points over it.
-  void RedrawBackgroundLine();
+  // Gives the prompt label the room its text needs, whoever set the text: its own place when the
+  // text fits there, else wider up to the Finish button, and higher only for a text that still
+  // wraps.
+  void FitPrompt();
   void PrintZoomPlot();
   void FinePlot();
   // Finish of the background task: false when the window is to stay open.
@@ -90,7 +97,7 @@ class frmZoom : public QWidget {
 
   BackgroundPoints points_;
   bool byIndex_ = false;
-  QImage underLine_;  // the picture without the background line
+  QRect promptPlace_;  // the prompt label's own place, in pixels
   QElapsedTimer lastPick_;  // the last press that picked, to know a double click's second press
   QPointF lastPickAt_;
 };

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <cmath>
 
 #include "platform/picturebox.h"
@@ -358,6 +359,105 @@ TEST_F(ZoomWindowTest, BackgroundClicksSetDropAndRedrawThePoints) {
   EXPECT_EQ(z->Points().Count(), 0);
   // With every point dropped the picture is as it was: no residue of the line.
   EXPECT_EQ(z->ZoomPicture->canvas().Image(), plain);
+}
+
+// Whether the picture shows a dark mark near a picture position (a tick is one pixel wide, so
+// the neighbouring pixels are looked at too).
+bool DarkNear(const kp::RasterCanvas& c, double X, double Y) {
+  const QPoint at = c.ToDevice(X, Y).toPoint();
+  const QImage& img = c.Image();
+  for (int dx = -1; dx <= 1; ++dx) {
+    const QPoint p(at.x() + dx, at.y());
+    if (img.valid(p) && img.pixelColor(p).lightness() < 100) return true;
+  }
+  return false;
+}
+
+// Each background point redraws the picture from what is there now: the peaks picked since the
+// first point keep their ticks, a peak taken back loses its own, and the line is the one of the
+// present points.
+TEST_F(ZoomWindowTest, ABackgroundPointKeepsThePeaksPickedSinceTheFirstPoint) {
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  const kp::RasterCanvas& c = z->ZoomPicture->canvas();
+  z->mnuTask_Click(2);
+  Click(z, PicX(30.5), 2000);
+  z->mnuTask_Click(0);
+  Click(z, PicX(33), 5000);
+  QTest::qWait(QApplication::doubleClickInterval() + 50);  // separate clicks, not a double click
+  Click(z, PicX(37), 6000);
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  Click(z, PicX(37.02), 6000);  // takes the second peak back
+  ASSERT_EQ(S().PeakCount, 1);
+  ASSERT_TRUE(DarkNear(c, PicX(33), 5300));
+  z->mnuTask_Click(2);
+  Click(z, PicX(39), 2000);
+  EXPECT_TRUE(DarkNear(c, PicX(33), 5300)) << "the tick of the peak picked after the first point";
+  EXPECT_FALSE(DarkNear(c, PicX(37), 6300)) << "the tick of the peak taken back";
+  EXPECT_TRUE(DarkNear(c, PicX(35), 2000)) << "the line through the two points";
+  Click(z, 0, 0, kp::vbRightButton);
+  EXPECT_FALSE(DarkNear(c, PicX(35), 2000)) << "the line of a dropped point";
+  EXPECT_TRUE(DarkNear(c, PicX(33), 5300));
+}
+
+// Every prompt the window shows, from its Task menu or from the main window's menus, fits in its
+// label: the label is high enough for the lines its text wraps into.
+TEST_F(ZoomWindowTest, EveryPromptFitsItsLabel) {
+  struct Case {
+    const char* prompt;
+    const char* menu;  // the main-window menu that sets it, or nullptr
+    int index;         // the menu's item, or the Task item when menu is nullptr
+    bool open;         // the zoom window is on show when the main window's menu sets the prompt
+  };
+  const Case cases[] = {
+      {"Select set-background from Task menu!", "mnuBackgrnd", 1, false},
+      {"Select Pick Peaks from Task menu please!", "mnuPeak", 4, false},
+      {"Select Pick Peaks from Task menu please!", "mnuPeak", 4, true},
+      {kestrel::kPromptPick, nullptr, 0, true},
+      {kestrel::kPromptBackground, nullptr, 2, true},
+  };
+  chart_->EnableDataMenus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.prompt) + (c.open ? ", window open" : ", window hidden"));
+    kestrel::testing::CloseAllWindows(chart_);
+    if (c.menu && !c.open) chart_->MenuItem(c.menu, c.index)->trigger();
+    frmZoom* z = OpenZoom();
+    ASSERT_NE(z, nullptr);
+    if (c.menu && c.open) chart_->MenuItem(c.menu, c.index)->trigger();
+    if (!c.menu) z->mnuTask_Click(c.index);
+    QApplication::processEvents();
+    QLabel* label = z->Label1;
+    ASSERT_EQ(label->text().toStdString(), c.prompt);
+    const QRect room = label->contentsRect();
+    const QRect needed = QFontMetrics(label->font())
+                             .boundingRect(QRect(0, 0, room.width(), 10000), Qt::AlignCenter | Qt::TextWordWrap,
+                                           label->text());
+    EXPECT_LE(needed.height(), room.height());
+    EXPECT_LE(needed.width(), room.width());
+    // Inside the picture, clear of the Finish button and above the plot's frame.
+    EXPECT_GE(label->x(), 0);
+    EXPECT_LT(label->geometry().right(), z->cmdFinish->x());
+    EXPECT_LT(label->geometry().bottom(), z->ZoomPicture->canvas().ToDevice(0, 10000).y());
+  }
+}
+
+// The read-out label is what the pointer rests on where it lies, so that its tool tip can show;
+// a double click on it still reaches the picture and turns the read-out off.
+TEST_F(ZoomWindowTest, TheReadOutLabelShowsItsToolTipAndPassesClicksToThePicture) {
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  emit z->ZoomPicture->MouseMove(0, 0, 3000, 4000);
+  QApplication::processEvents();
+  ASSERT_TRUE(z->lblxy->isVisible());
+  const QPoint inside = z->lblxy->geometry().center();
+  QWidget* under = z->ZoomPicture->childAt(inside);
+  ASSERT_EQ(under, z->lblxy) << "the pointer over the label rests on the picture instead";
+  QHelpEvent hover(QEvent::ToolTip, z->lblxy->rect().center(), z->lblxy->mapToGlobal(z->lblxy->rect().center()));
+  QApplication::sendEvent(under, &hover);
+  EXPECT_EQ(QToolTip::text().toStdString(), "double click to change the show xy action.");
+  QToolTip::hideText();
+  QTest::mouseDClick(z->lblxy, Qt::LeftButton, Qt::NoModifier, z->lblxy->rect().center());
+  EXPECT_FALSE(z->lblxy->isEnabled()) << "the double click turned the read-out off";
 }
 
 // Finish paths: background, pick and no task, with a recorded processing dialog.
