@@ -17,6 +17,34 @@ constexpr int kMaxZCount = 100000;       // formula-unit counts with density win
 
 bool Is16Bit(int64_t v) { return v >= -32768 && v <= 32767; }
 
+// The next character of the card: columns 1 to 80 of each line (blanks past a short line's end),
+// the next line read once column 80 has been passed. False at the end of the file.
+bool NextCardCharacter(platform::TextReader& in, CardResult& r, char& c) {
+  if (r.column >= 80) {
+    if (in.Eof()) return false;
+    r.lastLine = in.LineInput();
+    r.column = 0;
+  }
+  c = r.column < r.lastLine.size() ? r.lastLine[r.column] : ' ';
+  ++r.column;
+  return true;
+}
+
+// An item ended by "*" whose name begins with the three letters END ends the card. A name is
+// the part of the item before its first "=", so it begins with END exactly when the item does.
+bool EndsCard(std::string_view item, char delimiter) {
+  return delimiter == '*' && item.substr(0, 3) == "END";
+}
+
+// A text that begins with a number (an optional sign, then a digit or a point and a digit), as
+// a line value that is meant as one does.
+bool BeginsWithNumber(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  if (i < t.size() && t[i] == '.') ++i;
+  return i < t.size() && t[i] >= '0' && t[i] <= '9';
+}
+
 }  // namespace
 
 // --- value fields ---
@@ -79,26 +107,18 @@ CardResult FFCCR(platform::TextReader& in, std::array<int, 54>& NFILD,
                  std::array<double, 9>& RFILD) {
   CardResult r;
   std::string item;
-  bool haveLine = false;
-  std::size_t column = 0;  // 0-based column of the 80-column card line
-  std::string card;
+  char c = ' ';
   for (;;) {
-    if (!haveLine || column >= 80) {
-      if (in.Eof()) {
-        r.endOfFile = true;
-        return r;
-      }
-      r.lastLine = in.LineInput();
-      card = r.lastLine.substr(0, 80);
-      card.resize(80, ' ');
-      haveLine = true;
-      column = 0;
+    if (!NextCardCharacter(in, r, c)) {
+      r.endOfFile = true;
+      return r;
     }
-    const char c = card[column++];
     if (c == ' ') continue;
     if (c != ',' && c != '*') {
       if (item.size() >= 26) {
         r.IER = 1;
+        r.item = item + c;
+        r.itemCut = true;
         return r;
       }
       item += c;
@@ -108,12 +128,18 @@ CardResult FFCCR(platform::TextReader& in, std::array<int, 54>& NFILD,
     const auto eq = item.find('=');
     const std::string name = eq == std::string::npos ? item : item.substr(0, eq);
     const std::string value = eq == std::string::npos ? std::string() : item.substr(eq + 1);
-    item.clear();
-    if (name.size() > 10 || value.size() > 15) {
-      r.IER = 1;
+    const auto fail = [&](int IER) {
+      r.IER = IER;
+      r.item = item;
       return r;
+    };
+    if (name.size() > 10 || value.size() > 15) {
+      // A name too long to read still ends the card when it is an END item: nothing of the card
+      // is left to pass over.
+      r.ended = EndsCard(item, c);
+      return fail(1);
     }
-    if (c == '*' && name.compare(0, 3, "END") == 0) {
+    if (EndsCard(item, c)) {
       r.ended = true;
       return r;
     }
@@ -124,27 +150,18 @@ CardResult FFCCR(platform::TextReader& in, std::array<int, 54>& NFILD,
           kw = i;
           break;
         }
-    if (kw < 0) {
-      r.IER = 2;
-      return r;
-    }
+    if (kw < 0) return fail(2);
     std::string field = value;
     field.resize(15, ' ');
     const AtncValue v = ATNC(field);
-    if (v.IQ == 3) {
-      r.IER = 3;
-      return r;
-    }
+    if (v.IQ == 3) return fail(3);
     const bool realKeyword = kw + 1 >= kFirstRealKeyword;
     if (v.IQ == 1) {
       if (realKeyword) {
         RFILD[kw + 1 - kFirstRealKeyword] = static_cast<double>(v.IT);
         r.IER = 5;
       } else {
-        if (!Is16Bit(v.IT)) {
-          r.IER = 3;
-          return r;
-        }
+        if (!Is16Bit(v.IT)) return fail(3);
         NFILD[kw] = static_cast<int>(v.IT);
       }
     } else {
@@ -152,16 +169,34 @@ CardResult FFCCR(platform::TextReader& in, std::array<int, 54>& NFILD,
         RFILD[kw + 1 - kFirstRealKeyword] = v.RT;
       } else {
         const double t = std::trunc(v.RT);
-        if (!(t >= -32768.0 && t <= 32767.0)) {
-          r.IER = 3;
-          return r;
-        }
+        if (!(t >= -32768.0 && t <= 32767.0)) return fail(3);
         NFILD[kw] = static_cast<int>(t);
         r.IER = 4;
       }
     }
     r.assigned[kw] = true;
+    item.clear();
   }
+}
+
+void SkipRestOfCard(platform::TextReader& in, CardResult& card) {
+  if (card.ended) return;
+  // Only the first three characters of an item decide whether it ends the card.
+  std::string head = card.itemCut ? card.item.substr(0, 3) : std::string();
+  char c = ' ';
+  while (NextCardCharacter(in, card, c)) {
+    if (c == ' ') continue;
+    if (c != ',' && c != '*') {
+      if (head.size() < 3) head += c;
+      continue;
+    }
+    if (EndsCard(head, c)) {
+      card.ended = true;
+      return;
+    }
+    head.clear();
+  }
+  card.endOfFile = true;
 }
 
 // --- the job reader ---
@@ -190,9 +225,13 @@ void Treor90::PWINL() {
   out.col(5).put(s.Title).end();
   cds.col(5).put(s.Title).end();
 
-  // Observed lines, up to the first value of 0 or less.
+  // Observed lines, up to the first value of 0 or less. The value texts are kept to name a line
+  // that cannot be used.
   int read = 0;
   bool outOfOrder = false;
+  Array1<std::string, 100> valueTexts;
+  std::string endText;        // the value text of the line that ended the list
+  bool endIsNumber = false;   // that line held 0 (or a number too small to hold)
   for (;;) {
     std::string line = in_.Eof() ? std::string() : platform::Trim(in_.LineInput());
     std::string valueText = line, tag;
@@ -201,17 +240,24 @@ void Treor90::PWINL() {
       tag = platform::Trim(line.substr(blank));
     }
     double v = 0;
+    bool beyondRange = false;
     try {
       v = platform::DialogVal(valueText);
     } catch (const platform::VbError&) {
       v = 0;  // a number beyond the double range cannot be a line
+      beyondRange = true;
     }
     ++read;
     if (read <= 100) {
       s.ObsSinSq(read) = v;
       s.TAGUT(read) = tag;
+      valueTexts(read) = valueText;
     }
-    if (!(v > 0)) break;
+    if (!(v > 0)) {
+      endText = valueText;
+      endIsNumber = !beyondRange && v == 0 && BeginsWithNumber(valueText);
+      break;
+    }
     if (read >= 2 && read <= 100 && v < s.ObsSinSq(read - 1)) outOfOrder = true;
     out.col(5).put(Mask(v, "########0.000000")).col(21).put(tag).end();
     cds.col(5).put(Mask(v, "########0.000000")).col(21).put(tag).end();
@@ -229,23 +275,29 @@ void Treor90::PWINL() {
   nfild[25] = useDefault;
   nfild[26] = iqDefault;
 
+  // The line that ended the list, named when it cannot be used as a line.
+  const std::string endLine = "LINE " + std::to_string(read) +
+                              (endText.empty() ? " IS EMPTY" : " READS " + endText);
+
   CardResult card = FFCCR(in_, nfild, rfild);
+  std::string cardRefusal;
   if (card.IER >= 1 && card.IER <= 3) {
     for (ReportText* r : {&out, &cds}) {
       r->line("   ^ERROR^ PROGRAM CONTROL CARD INVALID.");
       r->line("   PROBABLY MISSING COMMA OR DELIMITER KEYWORD");
       r->line("   OR UNIDENTIFIED KEYWORD.");
+      r->line("   THE ITEM IN ERROR: " + card.item);
     }
     platform::MsgBox(" BAD CONTROL CARD\"");
-    // The rest of the card is skipped up to its END item.
-    bool found = card.lastLine.find("END*") != std::string::npos;
-    while (!found && !in_.Eof()) found = in_.LineInput().find("END*") != std::string::npos;
-    if (found) {
+    // An item that begins as a number is a line value: the line list ended too early, at a line
+    // holding no positive number, and the lines after it were taken as the card.
+    if (BeginsWithNumber(card.item))
+      cardRefusal = endLine + " AND ENDS THE LINE LIST; THE LINES AFTER IT WERE READ AS THE CONTROL CARD";
+    // The rest of the card is passed over up to its END item, so that a following job starts
+    // where it should.
+    SkipRestOfCard(in_, card);
+    if (card.ended)
       both("   REST OF THE CARD SKIPPED UP TO END*; ITS KEYWORDS (CONTINUE TOO) ARE IGNORED.");
-      card.ended = true;
-    } else {
-      card.endOfFile = true;
-    }
   }
 
   // Keyword values into the job state.
@@ -281,7 +333,10 @@ void Treor90::PWINL() {
 
   // Jobs outside the design are refused here, with the reason in both reports.
   const bool density = s.DENS > 0.00001;
+  if (!cardRefusal.empty()) return refuse(cardRefusal);
   if (!card.ended || card.endOfFile) return refuse("NO END* BEFORE THE END OF THE FILE");
+  if (linesRead < 1 && !endText.empty() && !endIsNumber)
+    return refuse("NO OBSERVED LINE; " + endLine + ", NOT A POSITIVE NUMBER");
   if (linesRead < 1) return refuse("NO OBSERVED LINE");
   if (linesRead > 99) return refuse("MORE THAN 99 OBSERVED LINES");
   if (s.USE < 1) return refuse("USE BELOW 1");
@@ -291,10 +346,14 @@ void Treor90::PWINL() {
   if (density && !(s.MOLW > 0)) return refuse("MOLW NOT POSITIVE WITH A DENSITY");
   if (density && !(s.DENS + s.EDENS > 0)) return refuse("DENS+EDENS NOT POSITIVE");
 
-  // Conversion to sin^2(theta).
+  // Conversion to sin^2(theta). An angle at or past the right angle would be folded back by the
+  // sine into a line that was never measured: it is refused, as a value outside 0 to 1 is.
   const double w2 = s.WAVE * s.WAVE / 4;
   for (int i = 1; i <= s.LineCount; ++i) {
     double& v = s.ObsSinSq(i);
+    const std::string named = "; LINE " + std::to_string(i) + " READS " + valueTexts(i);
+    if (s.CHOICE == 2 && !(v < 90)) return refuse("THETA NOT BELOW 90 DEGREES" + named);
+    if (s.CHOICE == 3 && !(v < 180)) return refuse("2THETA NOT BELOW 180 DEGREES" + named);
     switch (s.CHOICE) {
       case 0: break;
       case 2: v = std::pow(std::sin(v * 0.01745329252), 2); break;
@@ -302,7 +361,7 @@ void Treor90::PWINL() {
       case 4: v = w2 / (v * v); break;
       default: v = v * w2; break;
     }
-    if (!(v < 1) || !(v > 0)) return refuse("SINE SQUARE THETA OUTSIDE 0 TO 1");
+    if (!(v < 1) || !(v > 0)) return refuse("SINE SQUARE THETA OUTSIDE 0 TO 1" + named);
   }
   if (outOfOrder) both(" WARNING: OBSERVED LINES ARE NOT IN INCREASING ORDER");
 
@@ -312,15 +371,13 @@ void Treor90::PWINL() {
        s.RemovedLines, s.SQDI);
   if (s.IQ == iqDefault) s.IQ = iq27;
   if (s.USE == useDefault) s.USE = use26;
+  // The test lines are lines of this job and fit the 20 places of the test-line table. IQ is
+  // left as given: a count that no trial can reach stores no cell, one below 1 stores any.
   const auto clampTestLines = [&] {
     const int maxUse = s.LineCount < 20 ? s.LineCount : 20;
     if (s.USE > maxUse) {
       s.USE = maxUse;
       both("  NUMBER OF TEST LINES REDUCED TO " + Mask(s.USE, "####0"));
-    }
-    if (s.USE >= 1 && (s.IQ < 1 || s.IQ > s.USE)) {
-      s.IQ = s.IQ < 1 ? 1 : s.USE;
-      both("  IQ REQUIRED SET TO " + Mask(s.IQ, "####0"));
     }
   };
   clampTestLines();

@@ -43,10 +43,17 @@ struct CardResult {
   bool ended = false;       // the card was ended by an END item
   bool endOfFile = false;   // the file ended before the card did
   std::string lastLine;     // the card line being read when the reading stopped
+  std::size_t column = 80;  // columns of lastLine read (80: the next character is on a new line)
+  std::string item;         // the item that stopped the reading with an error, as read
+  bool itemCut = false;     // that item was cut short at its 27th character: the rest follows
   std::array<bool, kKeywordCount> assigned{};  // keywords set on this card
 };
 CardResult FFCCR(platform::TextReader& in, std::array<int, 54>& NFILD,
                  std::array<double, 9>& RFILD);
+// After a card error: passes over the rest of the card up to the item that ends a card (an item
+// ended by "*" whose name begins with END), continuing where FFCCR stopped. Sets ended, or
+// endOfFile when the file ends first.
+void SkipRestOfCard(platform::TextReader& in, CardResult& card);
 
 // --- the pure routines of the trial tests ---
 

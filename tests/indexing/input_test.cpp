@@ -2,6 +2,7 @@
 // STOP LIMITS block, refusals and clamps, and the higher-order check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "indexing/treor.h"
@@ -142,7 +143,6 @@ TEST(Pwinl, EchoAndStopLimitsBlockByteForByte) {
       "    QUARTZ",
       "    20.000000       1000",
       "    30.000000       500",
-      "  IQ REQUIRED SET TO 1",
       "  STOP LIMITS",
       "  FIGURE OF MERIT REQUIRED=  10",
       nixLine,
@@ -150,11 +150,11 @@ TEST(Pwinl, EchoAndStopLimitsBlockByteForByte) {
       "  CUBIC,TETRAGONAL,HEXAGONAL AND ORTHOROMBIC SYMMETRY",
       "  MAX CELL EDGE= 45.0 MAX CELL VOLUME= 1000.0",
       "  D1= 0.000200 SSQTL= 0.050000 D2= 0.000400 WAVE=1.540598",
-      "  NUMBER OF TEST LINES= 2 IQ REQUIRED= 1",
+      "  NUMBER OF TEST LINES= 2 IQ REQUIRED= -1",
   };
   EXPECT_EQ(Lines(t.out.text()), full);
   std::vector<std::string> condensed = full;
-  condensed[11] = "  D1=0.000200 SSQTL= 0.050000 D2= 0.000400 WAVE=1.540598";
+  condensed[10] = "  D1=0.000200 SSQTL= 0.050000 D2= 0.000400 WAVE=1.540598";
   EXPECT_EQ(Lines(t.cds.text()), condensed);
   EXPECT_EQ(t.progressText, "\r\n" + banner);
   EXPECT_TRUE(seams.messages.empty());
@@ -276,6 +276,59 @@ TEST(Pwinl, BadCardReportsSkipsToEndAndLosesContinue) {
   EXPECT_EQ(t.input().LineInput(), "NEXT");
 }
 
+// After a card error the rest of the card is passed over up to the item that ends a card
+// read without an error: any item ended by "*" whose name begins with END, blanks skipped.
+// The job then runs with the values read before the error, and the next line stays unread.
+TEST(Pwinl, CardErrorSkipEndsWhereACardEnds) {
+  const struct {
+    const char* name;
+    const char* card;
+  } cases[] = {
+      {"END with a blank before its star", "KH=3,kk=3,\r\nEND *\r\n"},
+      {"END item with more letters", "KH=3,kk=3,\r\nENDX*\r\n"},
+      {"blanks inside the END item", "KH=3,kk=3,\r\n E N D *\r\n"},
+      {"END on the line of the error", "KH=3,kk=3,END *\r\n"},
+      {"END item holding a value", "KH=3,kk=3,\r\nEND=1*\r\n"},
+      {"END item whose name is too long", "KH=3,ENDOFTHECARD*\r\n"},
+      {"END item that overflows an item", "KH=3,ENDENDENDENDENDENDENDENDENDEND*\r\n"},
+  };
+  for (const auto& c : cases) {
+    kestrel::testing::ScriptedSeams seams;
+    Treor90 t;
+    t.openInput(Job("T", {"0.01", "0.02", "0.03", "0.05"}, std::string(c.card) + "NEXT\r\n"));
+    t.PWINL();
+    EXPECT_EQ(seams.prompts(), std::vector<std::string>{" BAD CONTROL CARD\""}) << c.name;
+    EXPECT_FALSE(t.s.Refused) << c.name << "\n" << t.out.text();
+    EXPECT_EQ(t.s.KH, 3) << c.name;
+    EXPECT_EQ(t.input().LineInput(), "NEXT") << c.name;
+  }
+}
+
+// The report names the item that stopped the card, so a value the card cannot read (an
+// exponent, a second point) is found in the file.
+TEST(Pwinl, CardErrorNamesTheItem) {
+  const struct {
+    const char* card;
+    const char* item;
+  } cases[] = {
+      {"VOL=1e9,END*\r\n", "VOL=1e9"},
+      {"KH=4,\r\nkk=3,\r\nEND*\r\n", "kk=3"},
+      {"WAVE = 1.5.4,END*\r\n", "WAVE=1.5.4"},
+      {"MONOGAMMA=1,END*\r\n", "MONOGAMMA=1"},
+  };
+  for (const auto& c : cases) {
+    kestrel::testing::ScriptedSeams seams;
+    const Treor90 t = Read(Job("T", {"0.01", "0.02", "0.03", "0.05"}, c.card));
+    for (const std::string* report : {&t.out.text(), &t.cds.text()}) {
+      const auto lines = Lines(*report);
+      const auto first = std::find(lines.begin(), lines.end(), "   ^ERROR^ PROGRAM CONTROL CARD INVALID.");
+      ASSERT_LT(first + 3, lines.end()) << c.card;
+      EXPECT_EQ(first[3], std::string("   THE ITEM IN ERROR: ") + c.item) << c.card;
+    }
+    EXPECT_DOUBLE_EQ(t.s.VOL, 2000) << c.card;  // the default stays
+  }
+}
+
 TEST(Pwinl, RefusedJobs) {
   kestrel::testing::ScriptedSeams seams;
   struct Case {
@@ -291,8 +344,30 @@ TEST(Pwinl, RefusedJobs) {
       {"CEM negative", Job("T", {"0.01"}, "CEM=-5,END*\r\n"), "CEM NOT POSITIVE"},
       {"WAVE negative", Job("T", {"0.01"}, "WAVE=-1.54,END*\r\n"), "WAVE NOT POSITIVE"},
       {"MOLW with a density", Job("T", {"0.01"}, "DENS=2.0,END*\r\n"), "MOLW NOT POSITIVE WITH A DENSITY"},
-      {"sin2 of 1", Job("T", {"1.0"}, "END*\r\n"), "SINE SQUARE THETA OUTSIDE 0 TO 1"},
-      {"d too small", Job("T", {"0.5"}, "CHOICE=4,END*\r\n"), "SINE SQUARE THETA OUTSIDE 0 TO 1"},
+      {"sin2 of 1", Job("T", {"1.0"}, "END*\r\n"), "SINE SQUARE THETA OUTSIDE 0 TO 1; LINE 1 READS 1.0"},
+      {"d too small", Job("T", {"5.0", "0.5 (111)"}, "CHOICE=4,END*\r\n"),
+       "SINE SQUARE THETA OUTSIDE 0 TO 1; LINE 2 READS 0.5"},
+      // An angle past the right angle would be folded back by the sine into a line that
+      // was never measured.
+      {"2theta of 180", Job("T", {"20.000", "180.000"}, "CHOICE=3,END*\r\n"),
+       "2THETA NOT BELOW 180 DEGREES; LINE 2 READS 180.000"},
+      {"2theta above 180", Job("T", {"20.000", "35.000", "200.000"}, "CHOICE=3,END*\r\n"),
+       "2THETA NOT BELOW 180 DEGREES; LINE 3 READS 200.000"},
+      {"theta above 90", Job("T", {"95"}, "CHOICE=2,END*\r\n"), "THETA NOT BELOW 90 DEGREES; LINE 1 READS 95"},
+      // A line that is no positive number ends the list; what follows it is read as the card.
+      {"negative line alone", Job("T", {"-5.0"}, "END*\r\n"),
+       "NO OBSERVED LINE; LINE 1 READS -5.0, NOT A POSITIVE NUMBER"},
+      {"infinite line alone", Job("T", {"1e999"}, "END*\r\n"),
+       "NO OBSERVED LINE; LINE 1 READS 1e999, NOT A POSITIVE NUMBER"},
+      {"NaN line alone", Job("T", {"NaN"}, "END*\r\n"), "NO OBSERVED LINE; LINE 1 READS NaN, NOT A POSITIVE NUMBER"},
+      {"negative first line before more lines", Job("T", {"-5.0", "30.000   500"}, "KH=4,END*\r\n"),
+       "LINE 1 READS -5.0 AND ENDS THE LINE LIST; THE LINES AFTER IT WERE READ AS THE CONTROL CARD"},
+      {"negative line inside the list", Job("T", {"20.0", "-25.0", "30.0", "40.0"}, DefaultCard()),
+       "LINE 2 READS -25.0 AND ENDS THE LINE LIST; THE LINES AFTER IT WERE READ AS THE CONTROL CARD"},
+      {"infinite line inside the list", Job("T", {"20.0", "1e999", "30.0"}, "KH=4,END*\r\n"),
+       "LINE 2 READS 1e999 AND ENDS THE LINE LIST; THE LINES AFTER IT WERE READ AS THE CONTROL CARD"},
+      {"empty line inside the list", Job("T", {"20.0", "", "30.0"}, "KH=4,END*\r\n"),
+       "LINE 2 IS EMPTY AND ENDS THE LINE LIST; THE LINES AFTER IT WERE READ AS THE CONTROL CARD"},
       {"first line above 0.327", Job("T", {"0.5", "0.6"}, "END*\r\n"), "USE BELOW 1"},
       {"density allowing too many Z", Job("T", {"0.01"}, "DENS=2,MOLW=0.0001,VOL=30000,END*\r\n"),
        "DENSITY LIMITS ALLOW TOO MANY FORMULA UNITS"},
@@ -311,15 +386,19 @@ TEST(Pwinl, RefusedJobs) {
   EXPECT_EQ(t.s.CONTINUE, 1);  // the card was still read, so the next job is found
 }
 
-TEST(Pwinl, TestLineCountsAreClamped) {
+// USE is held to the lines there are (and the 20 test-line places); IQ is taken as the card
+// gives it: a trial cell must index IQ lines, which none does when IQ exceeds USE, and every one
+// does when IQ is below 1.
+TEST(Pwinl, TestLineCountIsClampedAndIqIsKept) {
   struct Case {
     const char* card;
     int use, iq;
     const char* line;
   } cases[] = {
       {"USE=30,END*\r\n", 5, 2, "  NUMBER OF TEST LINES REDUCED TO 5"},
-      {"USE=3,IQ=0,END*\r\n", 3, 1, "  IQ REQUIRED SET TO 1"},
-      {"USE=3,IQ=9,END*\r\n", 3, 3, "  IQ REQUIRED SET TO 3"},
+      {"USE=3,IQ=0,END*\r\n", 3, 0, nullptr},
+      {"USE=3,IQ=-7,END*\r\n", 3, -7, nullptr},
+      {"USE=3,IQ=9,END*\r\n", 3, 9, nullptr},
       {"USE=4,IQ=2,END*\r\n", 4, 2, nullptr},
   };
   for (const auto& c : cases) {
@@ -330,6 +409,10 @@ TEST(Pwinl, TestLineCountsAreClamped) {
     if (c.line) {
       EXPECT_TRUE(HasLine(t.out.text(), c.line)) << c.card;
     }
+    EXPECT_TRUE(HasLine(t.out.text(), "  NUMBER OF TEST LINES= " + std::to_string(c.use) +
+                                          " IQ REQUIRED= " + std::to_string(c.iq)))
+        << c.card;
+    EXPECT_EQ(t.out.text().find("IQ REQUIRED SET TO"), std::string::npos) << c.card;
   }
 }
 

@@ -171,8 +171,12 @@ TEST(Treor90Driver, JobsOfOneFile) {
       {"a refused job is passed over",
        Job("FIRST", kLines, "WAVE=0,CONTINUE=1,END*\r\n") + Job("SECOND", kLines, "END*\r\n"),
        {"FIRST", "SECOND"}},
+      {"a card error passed over up to END * keeps the next job",
+       Job("FIRST", kLines, "CONTINUE=1,kk=3,\r\nEND *\r\n") + Job("SECOND", kLines, "END*\r\n"),
+       {"FIRST", "SECOND"}},
   };
   for (const auto& c : cases) {
+    kestrel::testing::ScriptedSeams seams;
     ScriptedRun r;
     r.t.TREOR90(c.text);
     EXPECT_EQ(r.t.jobs, static_cast<int>(c.titles.size())) << c.name;
@@ -183,6 +187,33 @@ TEST(Treor90Driver, JobsOfOneFile) {
         EXPECT_NE(at, std::string::npos) << c.name << " " << title;
       }
     }
+  }
+}
+
+// IQ is the number of test lines a trial cell must index, taken as the card gives it: below 1
+// every trial counts, above USE none does, and the job still ends with its summary.
+TEST(Treor90Driver, IqOutsideTheTestLinesRunsToTheEnd) {
+  // Primitive cubic, a = 9 A: sin^2(theta) = (1.5405981 / 18)^2 N for N = h^2 + k^2 + l^2 of 1, 2,
+  // 3, 5, 6, 10, 11, 13, 14, 17 (no line a higher order of another, so all ten are test lines).
+  const std::vector<std::string> lines = {"0.007325", "0.014651", "0.021976", "0.036627", "0.043953",
+                                          "0.073254", "0.080580", "0.095231", "0.102556", "0.124532"};
+  struct Case {
+    int iq;
+    bool indexed;
+  } cases[] = {{-3, true}, {0, true}, {11, false}};
+  for (const auto& c : cases) {
+    kestrel::testing::ScriptedSeams seams;
+    Treor90 t;
+    t.TREOR90(Job("P CUBIC", lines, "IQ=" + std::to_string(c.iq) + ",CHOICE=0,END*\r\n"));
+    EXPECT_FALSE(t.s.Refused) << c.iq;
+    EXPECT_TRUE(HasLine(t.out.text(), "  NUMBER OF TEST LINES= 10 IQ REQUIRED= " + std::to_string(c.iq)))
+        << c.iq;
+    EXPECT_EQ(t.indexedCell.has_value(), c.indexed) << c.iq;
+    if (c.indexed) {
+      EXPECT_NEAR(t.indexedCell->cell[0], 9.0, 0.001) << c.iq;
+    }
+    EXPECT_TRUE(HasLine(t.out.text(), " NUMBER OF CELLS WITH " + std::to_string(c.iq) + "  OR MORE INDEXABLE LINES"))
+        << c.iq;
   }
 }
 
