@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "indexing/treor.h"
-#include "platform/atomicfile.h"  // AtomicWrite
+#include "platform/atomicfile.h"  // PreparedWrite
 #include "platform/seams.h"       // MsgBox
 
 namespace kestrel::indexing {
@@ -122,12 +122,20 @@ ReportNames ReportNamesFor(const std::string& inputName) {
 
 namespace {
 
+std::string FoldCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// Whether two names may be one file. Names that differ only in letter case count as one: on a
+// file system that ignores case (a FAT stick, an SMB share) job.OUT is the file job.out.
 bool SamePath(const std::string& a, const std::string& b) {
-  if (a == b) return true;
+  if (FoldCase(a) == FoldCase(b)) return true;
   std::error_code ec1, ec2;
   const auto ca = std::filesystem::weakly_canonical(a, ec1);
   const auto cb = std::filesystem::weakly_canonical(b, ec2);
-  return !ec1 && !ec2 && ca == cb;
+  return !ec1 && !ec2 && FoldCase(ca.string()) == FoldCase(cb.string());
 }
 
 // True when the file may be created or replaced: an existing writable file, or a writable
@@ -174,11 +182,18 @@ bool RunIndexing(const std::string& inputName, const std::string& fullName,
     run.cds.line(line);
     platform::MsgBox("Indexing stopped: " + std::string(e.what()));
   }
-  for (const auto& [name, report] : {std::pair{&fullName, &run.out}, std::pair{&condensedName, &run.cds}})
-    if (!platform::AtomicWrite(*name, report->text()).ok()) {
-      platform::MsgBox("Cannot write the report file " + *name + "!");
-      return false;
-    }
+  // Both reports are written beside their files before either replaces its file, so a full disk
+  // or any other failure leaves the two reports of the previous run together.
+  const auto cannotWrite = [](const std::string& name) {
+    platform::MsgBox("Cannot write the report file " + name + "!");
+    return false;
+  };
+  platform::PreparedWrite full(fullName, run.out.text());
+  if (!full.status().ok()) return cannotWrite(fullName);
+  platform::PreparedWrite condensed(condensedName, run.cds.text());
+  if (!condensed.status().ok()) return cannotWrite(condensedName);
+  if (!full.Commit().ok()) return cannotWrite(fullName);
+  if (!condensed.Commit().ok()) return cannotWrite(condensedName);
   return true;
 }
 

@@ -225,10 +225,10 @@ struct ReportNames {
 ReportNames ReportNamesFor(const std::string& inputName);
 
 // A built-in run on files: reads the input, runs every job and writes both reports through the
-// safe file replace. An input that cannot be read, a report name equal to the input, or a
-// report that cannot be written shows a message and runs nothing. Returns true when both
-// reports were written; stoppedByFault (when given) tells whether an internal fault stopped
-// the run (its message is then in both reports). onIndexedCell receives every accepted cell
+// safe file replace, both or neither. An input that cannot be read, a report name equal to the
+// input (letter case aside), or a report that cannot be written shows a message and runs
+// nothing. Returns true when both reports were written; stoppedByFault (when given) tells
+// whether an internal fault stopped the run (its message is then in both reports). onIndexedCell receives every accepted cell
 // while the run goes on.
 bool RunIndexing(const std::string& inputName, const std::string& fullName,
                  const std::string& condensedName,

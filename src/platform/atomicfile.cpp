@@ -119,31 +119,55 @@ WriteStatus OverwriteInPlace(const std::string& target, std::string_view bytes) 
   return {};
 }
 
-WriteStatus AtomicWrite(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return failure(ENOENT, "empty file name");
-
-  std::string target;
+PreparedWrite::PreparedWrite(const std::string& path, std::string_view bytes) {
+  if (path.empty()) {
+    status_ = failure(ENOENT, "empty file name");
+    return;
+  }
   int linkError = 0;
-  if (!resolveLinks(path, target, linkError)) return failure(linkError, "follow link " + path);
+  if (!resolveLinks(path, target_, linkError)) {
+    status_ = failure(linkError, "follow link " + path);
+    return;
+  }
 
-  const fs::path targetPath(target);
-  if (!targetPath.has_filename()) return failure(EISDIR, target);
+  const fs::path targetPath(target_);
+  if (!targetPath.has_filename()) {
+    status_ = failure(EISDIR, target_);
+    return;
+  }
   const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+  folder_ = folder.string();
 
   struct stat targetStat {};
-  const bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
-  if (targetExists && S_ISDIR(targetStat.st_mode)) return failure(EISDIR, target);
+  const bool targetExists = ::stat(target_.c_str(), &targetStat) == 0;
+  if (targetExists && S_ISDIR(targetStat.st_mode)) {
+    status_ = failure(EISDIR, target_);
+    return;
+  }
   // A device or pipe is written to, never replaced by a regular file.
-  if (targetExists && !S_ISREG(targetStat.st_mode)) return writeDevice(target, bytes);
+  if (targetExists && !S_ISREG(targetStat.st_mode)) {
+    step_ = Step::Device;
+    bytes_.assign(bytes);
+    return;
+  }
   // A file its owner made read-only is not replaced behind its back.
-  if (targetExists && ::access(target.c_str(), W_OK) != 0) return failure(errno, "write " + target);
+  if (targetExists && ::access(target_.c_str(), W_OK) != 0) {
+    status_ = failure(errno, "write " + target_);
+    return;
+  }
 
-  std::string tempName = (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(tempName.data());
+  temporary_ = (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temporary_.data());
   if (fd < 0) {
     const int tempError = errno;
-    if (targetExists && ::access(target.c_str(), W_OK) == 0) return OverwriteInPlace(target, bytes);
-    return failure(tempError, "create a temporary file beside " + target);
+    temporary_.clear();
+    if (targetExists && ::access(target_.c_str(), W_OK) == 0) {
+      step_ = Step::InPlace;
+      bytes_.assign(bytes);
+      return;
+    }
+    status_ = failure(tempError, "create a temporary file beside " + target_);
+    return;
   }
 
   // Give the new file the permissions the target has, or those of a freshly created file.
@@ -158,19 +182,43 @@ WriteStatus AtomicWrite(const std::string& path, std::string_view bytes) {
   if (error == 0) error = writeAll(fd, bytes);
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(tempName.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
-    ::unlink(tempName.c_str());
-    return failure(error, "write " + target);
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    status_ = failure(error, "write " + target_);
+    return;
   }
+  step_ = Step::Rename;
+}
 
+PreparedWrite::~PreparedWrite() {
+  if (step_ == Step::Rename) ::unlink(temporary_.c_str());
+}
+
+WriteStatus PreparedWrite::Commit() {
+  const Step step = step_;
+  if (step == Step::Failed || step == Step::Done) return status_;
+  step_ = Step::Done;
+  if (step == Step::Device) return status_ = writeDevice(target_, bytes_);
+  if (step == Step::InPlace) return status_ = OverwriteInPlace(target_, bytes_);
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary_.c_str());
+    return status_ = failure(error, "write " + target_);
+  }
   // Make the rename itself durable; a folder that cannot be synced changes nothing.
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
-  return {};
+  return status_;
+}
+
+WriteStatus AtomicWrite(const std::string& path, std::string_view bytes) {
+  PreparedWrite write(path, bytes);
+  if (!write.status().ok()) return write.status();
+  return write.Commit();
 }
 
 }  // namespace kestrel::platform

@@ -28,6 +28,32 @@ struct WriteStatus {
 // (a device or a pipe) is written directly.
 WriteStatus AtomicWrite(const std::string& path, std::string_view bytes);
 
+// The same replacement in two steps, for files that must change together (the two reports of
+// one run): each is prepared first -- its bytes written to the temporary file beside it, which
+// is where a full disk shows -- and all are committed only when every preparation went well,
+// so a failure leaves every target as it was. A preparation that is dropped without Commit
+// removes its temporary file. A target that is replaced in place or written directly (see
+// AtomicWrite) keeps the bytes until Commit and is written then.
+class PreparedWrite {
+ public:
+  PreparedWrite(const std::string& path, std::string_view bytes);
+  ~PreparedWrite();
+  PreparedWrite(const PreparedWrite&) = delete;
+  PreparedWrite& operator=(const PreparedWrite&) = delete;
+
+  // How the preparation went; a failed one commits nothing.
+  const WriteStatus& status() const { return status_; }
+  // Puts the bytes in place; a second call does nothing more.
+  WriteStatus Commit();
+
+ private:
+  enum class Step { Failed, Rename, Device, InPlace, Done };
+  Step step_ = Step::Failed;
+  WriteStatus status_;
+  std::string target_, temporary_, folder_;
+  std::string bytes_;  // kept only for a target written at Commit
+};
+
 // Replaces the content of an existing regular file in place without risking it on a full
 // disk: first the room for the new content is reserved (the file is allocated to the new
 // length without being cut; if that fails, the file is as it was), then the bytes are written

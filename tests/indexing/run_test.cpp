@@ -2,6 +2,7 @@
 // summary, report names and the run on files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -270,6 +271,8 @@ TEST(RunIndexing, RefusesAndRunsNothing) {
   kestrel::testing::TempDir dir;
   const std::string input = dir.file("job.ndx");
   WriteFile(input, Job("QUARTZ", kLines, "END*\r\n"));
+  const std::string lowerCase = dir.file("job.out");
+  WriteFile(lowerCase, Job("QUARTZ", kLines, "END*\r\n"));
   struct Case {
     const char* name;
     std::string input, full, condensed, message;
@@ -280,6 +283,11 @@ TEST(RunIndexing, RefusesAndRunsNothing) {
        "Cannot open the indexing input file " + dir.file("none.ndx") + "!"},
       {"report folder missing", input, dir.file("no/such/z.OUT"), dir.file("z.CDS"),
        "Cannot write the report file " + dir.file("no/such/z.OUT") + "!"},
+      // On a file system that ignores letter case (a FAT stick, an SMB share) job.OUT is job.out.
+      {"report differing from the input in case only", lowerCase, dir.file("job.OUT"),
+       dir.file("job.CDS"), "Report would overwrite the input file!"},
+      {"condensed differing from the input in case only", lowerCase, dir.file("w.OUT"),
+       dir.file("JOB.Out"), "Report would overwrite the input file!"},
   };
   for (const auto& c : cases) {
     kestrel::testing::ScriptedSeams seams;
@@ -289,6 +297,29 @@ TEST(RunIndexing, RefusesAndRunsNothing) {
     EXPECT_FALSE(std::filesystem::exists(c.condensed) && c.condensed != input) << c.name;
   }
   EXPECT_EQ(*platform::ReadFileBytes(input), Job("QUARTZ", kLines, "END*\r\n"));
+  EXPECT_EQ(*platform::ReadFileBytes(lowerCase), Job("QUARTZ", kLines, "END*\r\n"));
+}
+
+// The two reports of a run change together: when one of them cannot be written, the other
+// keeps the previous run too, so the pair never mixes two runs.
+TEST(RunIndexing, AReportThatCannotBeWrittenLeavesBothAsTheyWere) {
+  kestrel::testing::TempDir dir;
+  const std::string input = dir.file("job.ndx");
+  WriteFile(input, Job("QUARTZ", kLines, "END*\r\n"));
+  const std::string full = dir.file("job.OUT");
+  WriteFile(full, "previous full report\r\n");
+  // A name of 250 characters is legal, but no temporary file can be named beside it.
+  const std::string condensed = dir.file(std::string(250, 'c'));
+  kestrel::testing::ScriptedSeams seams;
+  EXPECT_FALSE(RunIndexing(input, full, condensed, nullptr));
+  EXPECT_EQ(seams.prompts(), std::vector<std::string>{"Cannot write the report file " + condensed + "!"});
+  EXPECT_EQ(*platform::ReadFileBytes(full), "previous full report\r\n");
+  EXPECT_FALSE(std::filesystem::exists(condensed));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"job.OUT", "job.ndx"}));  // no temporary file left
 }
 
 }  // namespace

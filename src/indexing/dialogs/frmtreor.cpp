@@ -1,5 +1,8 @@
 // The Treor90 window: indexing input from the peak list, an old input file or the editor, the
-// built-in indexing run with its reports, and the external indexing program.
+// built-in indexing run of the current file with its reports, and the external indexing program.
+//
+// The input written from the peak list goes to the calculator's folder (the program's folder
+// when a file can be made there, else the user's data folder); the window names it.
 #include "indexing/dialogs/frmtreor.h"
 
 #include <QAction>
@@ -14,12 +17,13 @@
 
 #include "indexing/ndxfile.h"
 #include "indexing/treor.h"
+#include "lattice/calcfolder.h"         // CalculatorFolder, EnsureFolder
 #include "lattice/dialogs/frmdhklr.h"  // ReceiveIndexedCell
 #include "platform/atomicfile.h"
+#include "platform/qt_seams.h"  // FileNameText, FileNameLatin1: names as the file system spells them
 #include "platform/seams.h"
 #include "platform/startprogram.h"
 #include "platform/textio.h"
-#include "workspace/editor_saveas.h"
 #include "workspace/frmeditor.h"
 #include "store/state.h"  // S(): peak list, PatternTitle, CurrentFileName
 
@@ -33,6 +37,8 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 
 QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+QString Lines(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
 }  // namespace
 
@@ -84,11 +90,9 @@ frmTreor::frmTreor() {
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   Form_Load();
-  // A file written by the editor's Save As while this window is open is the window's input.
-  SetSaveAsListener([this](const std::string& name) { InputName = name; });
 }
 
-frmTreor::~frmTreor() { SetSaveAsListener(nullptr); }
+frmTreor::~frmTreor() = default;
 
 void frmTreor::Form_Load() {
   txtEdit->clear();
@@ -110,10 +114,13 @@ void frmTreor::mnuIndex_Click(int index) {
     MsgBox("No data file or new data file not saved!");
     return;
   }
+  // What runs is the program's current file: the input this window wrote or opened, or a file
+  // the editor opened or saved since.
+  InputName = S().CurrentFileName;
   // Both runs read the input file from disk, and a built-in run then replaces the editor's text
   // by its report: changes typed into the editor's copy of the input are saved first or dropped
   // knowingly.
-  if (!OfferToSaveChanges(InputName, "The input file " + InputName +
+  if (!OfferToSaveChanges(InputName, "The input file " + platform::FileNameLatin1(InputName) +
                                          " has been changed in the editor. Save the changes before indexing?"))
     return;
   if (index == 1) runBuiltIn();
@@ -129,16 +136,27 @@ void frmTreor::useCurrentPeaks() {
   const int n = st.PeakCount < kMaxNdxPeaks ? st.PeakCount : kMaxNdxPeaks;
   const NdxText ndx = BuildNdxText(st.PatternTitle, st.PeakPos.data(), st.PeakHeight.data(), n,
                                    st.EnergyDispersive, st.DetectorAngle);
-  const std::string name = NdxFileName(st.PatternTitle);
+  // The file goes where the calculator keeps its files: the program's folder is read-only once
+  // the program is installed.
+  std::error_code ec;
+  const fs::path folder = fs::absolute(lattice::CalculatorFolder(fs::path(platform::AppPath())), ec);
+  if (const std::string problem = lattice::EnsureFolder(folder); !problem.empty()) {
+    MsgBox("The folder " + platform::FileNameLatin1(folder.string()) + " cannot be made: " + problem,
+           platform::vbExclamation);
+    return;
+  }
+  const std::string name = (folder / NdxFileName(st.PatternTitle)).string();
   st.CurrentFileName = name;
   frmEditor& editor = Editor();
   editor.SetText(ndx.text);
-  editor.SetCaption(name);
+  editor.setWindowTitle(platform::FileNameText(name));
   editor.CMDialog1.FileName = name;
   editor.show();
   SaveTextFile(name);
-  editor.SetCaption("Text Editor: " + name);
+  editor.SetFileCaption(name);
   InputName = st.CurrentFileName;
+  txtEdit->setPlainText(QStringLiteral("   Input File Name= ") + platform::FileNameText(name) +
+                        Lines(Latin1(CardCrLf)));
 }
 
 void frmTreor::openOldDataFile() {
@@ -149,14 +167,14 @@ void frmTreor::openOldDataFile() {
   if (chosen.empty()) return;  // a cancelled dialog changes nothing
   S().CurrentFileName = chosen;
   LoadTextFile(chosen);
-  editor.SetCaption("Text Editor: " + chosen);
+  editor.SetFileCaption(chosen);
   editor.show();
   InputName = chosen;
 }
 
 void frmTreor::appendProgress(const std::string& line, bool repaint) {
   txtEdit->moveCursor(QTextCursor::End);
-  txtEdit->insertPlainText(Latin1(std::string(kCrLf) + line).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  txtEdit->insertPlainText(Lines(Latin1(std::string(kCrLf) + line)));
   // The newest line shows from its first column, not scrolled to the end of a long line.
   txtEdit->horizontalScrollBar()->setValue(0);
   if (repaint) txtEdit->repaint();
@@ -179,7 +197,7 @@ void frmTreor::runBuiltIn() {
   frmEditor& editor = Editor();
   editor.ForgetShownFile();
   LoadTextFile(FullReportName);
-  editor.SetCaption("Text Editor " + FullReportName);
+  editor.setWindowTitle(QStringLiteral("Text Editor ") + platform::FileNameText(FullReportName));
   editor.CMDialog1.FileName = FullReportName;
   editor.show();
 }
@@ -233,15 +251,17 @@ void frmTreor::runExternal() {
                ? path.substr(folder.size() + 1)
                : path;
   };
-  const std::string shown = "   Input File Name= " + shortName(copy) + CardCrLf +
-                            "   Output File Name= " + shortName(FullReportName) + CardCrLf +
-                            "   Condensed File Name= " + shortName(CondensedName) + CardCrLf;
-  txtEdit->setPlainText(Latin1(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  const QString crLf = Lines(Latin1(CardCrLf));
+  txtEdit->setPlainText(QStringLiteral("   Input File Name= ") + platform::FileNameText(shortName(copy)) + crLf +
+                        QStringLiteral("   Output File Name= ") + platform::FileNameText(shortName(FullReportName)) +
+                        crLf + QStringLiteral("   Condensed File Name= ") +
+                        platform::FileNameText(shortName(CondensedName)) + crLf);
   if (!platform::StartProgram(program, folder)) {
     MsgBox("Cannot start treor90.exe!");
     return;
   }
-  MsgBox("Open " + FullReportName + " or .CDS file to check the index result when Treor90(F) finish!");
+  MsgBox("Open " + platform::FileNameLatin1(FullReportName) +
+         " or .CDS file to check the index result when Treor90(F) finish!");
 }
 
 }  // namespace kestrel::indexing

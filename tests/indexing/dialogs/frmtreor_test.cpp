@@ -1,6 +1,6 @@
-// The Treor90 window: input file from the peak list, the refusals of the Start menu, the
-// built-in run with its reports in the editor, the external program through the seam, and
-// the editor's Save As taking the input.
+// The Treor90 window: input file from the peak list in the program's or the user's data folder,
+// the refusals of the Start menu, the built-in run of the current file with its reports in the
+// editor, and the external program through the seam.
 #include "indexing/dialogs/frmtreor.h"
 
 #include <QAction>
@@ -11,12 +11,15 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "indexing/ndxfile.h"  // AddControlCard
 #include "indexing/treor.h"
 #include "korvex/windows.h"  // RegisterWindows
 #include "lattice/dialogs/frmdhklr.h"
@@ -39,6 +42,13 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 std::string Text(QPlainTextEdit* box) { return box->toPlainText().toLatin1().toStdString(); }
+
+// A small job: rock salt, a = 5.640 A, in 2theta (Cu K-alpha1), with the window's default card.
+std::string Job(const std::string& title) {
+  std::string text = title + "\r\n27.368\r\n31.703\r\n45.449\r\n53.869\r\n56.476\r\n66.227\r\n";
+  AddControlCard(text, false);
+  return text;
+}
 
 // A temporary folder that is the program's folder and the current directory.
 class TreorWindow : public ::testing::Test {
@@ -112,10 +122,12 @@ TEST_F(TreorWindow, RefusalsBeforeAnyInput) {
 TEST_F(TreorWindow, UseCurrentPeaksWritesTheInputFile) {
   Peaks(55);
   Item("mnuFile", 0)->trigger();
-  const std::string name = "Cl powde.ndx";  // characters L-8 .. L-1 of "NaCl powder"
+  // Characters L-8 .. L-1 of "NaCl powder", in the program's folder, where a file can be made.
+  const std::string name = dir_.file("Cl powde.ndx");
   EXPECT_EQ(window_->InputName, name);
   EXPECT_EQ(S().CurrentFileName, name);
-  const auto bytes = platform::ReadFileBytes(dir_.file(name));
+  EXPECT_EQ(Text(window_->txtEdit), "   Input File Name= " + name + "\n");  // where the file went
+  const auto bytes = platform::ReadFileBytes(name);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->substr(0, 13), "NaCl powder\r\n");
   EXPECT_NE(bytes->find("          27.368        721\r\n"), std::string::npos);  // 101 * 1000 / 140
@@ -124,14 +136,36 @@ TEST_F(TreorWindow, UseCurrentPeaksWritesTheInputFile) {
   EXPECT_TRUE(seams_.messages.empty());
 }
 
+// A program folder where no file can be made (an installed program) sends the input file and
+// its reports to the user's data folder, made on first use, and the window says so.
+TEST_F(TreorWindow, UseCurrentPeaksWithoutAWritableProgramFolderUsesTheUserDataFolder) {
+  const std::string dataHome = dir_.file("data");
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string previous = saved ? saved : "";
+  ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  seams_.programFolder = dir_.file("no-such-program-folder");
+  Peaks(9);
+  Item("mnuFile", 0)->trigger();
+  const std::string name = dataHome + "/kestrel/Cl powde.ndx";
+  EXPECT_EQ(window_->InputName, name);
+  EXPECT_EQ(S().CurrentFileName, name);
+  EXPECT_TRUE(fs::is_regular_file(name));
+  EXPECT_EQ(Text(window_->txtEdit), "   Input File Name= " + name + "\n");
+  Item("mnuIndex", 1)->trigger();
+  EXPECT_TRUE(fs::is_regular_file(dataHome + "/kestrel/Cl powde.OUT"));
+  EXPECT_TRUE(fs::is_regular_file(dataHome + "/kestrel/Cl powde.CDS"));
+  EXPECT_FALSE(fs::exists(dir_.file("Cl powde.ndx")));
+  if (saved) ::setenv("XDG_DATA_HOME", previous.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(TreorWindow, BuiltInRunShowsTheFullReportInTheEditor) {
   Peaks(9);
   Item("mnuFile", 0)->trigger();
   Item("mnuIndex", 1)->trigger();
-  const std::string full = "Cl powde.OUT";
+  const std::string full = dir_.file("Cl powde.OUT");
   EXPECT_EQ(window_->FullReportName, full);
-  EXPECT_EQ(window_->CondensedName, "Cl powde.CDS");
-  EXPECT_TRUE(fs::exists(dir_.file(full)));
+  EXPECT_EQ(window_->CondensedName, dir_.file("Cl powde.CDS"));
+  EXPECT_TRUE(fs::exists(full));
   EXPECT_TRUE(fs::exists(dir_.file("Cl powde.CDS")));
   EXPECT_EQ(Editor().Caption(), "Text Editor " + full);
   EXPECT_NE(Text(Editor().txtEdit).find("STOP LIMITS"), std::string::npos);
@@ -162,7 +196,7 @@ TEST_F(TreorWindow, AcceptedCellAppearsInTheLatticeWindow) {
   EXPECT_EQ(lattice->SampleName, "NaCl powder");
 }
 
-TEST_F(TreorWindow, OpenOldDataFileAndTheEditorsSaveAsSetTheInput) {
+TEST_F(TreorWindow, OpenOldDataFileSetsTheInput) {
   const std::string old = dir_.file("old.ndx");
   WriteFile(old, "T\r\n0.01\r\n\r\nEND*\r\n");
   seams_.fileAnswers.push_back(platform::FileDialogAnswer{old, 3});
@@ -170,15 +204,72 @@ TEST_F(TreorWindow, OpenOldDataFileAndTheEditorsSaveAsSetTheInput) {
   ASSERT_EQ(seams_.fileDialogs.size(), 1u);
   EXPECT_EQ(seams_.fileDialogs[0].filterIndex, 3);
   EXPECT_EQ(window_->InputName, old);
+  EXPECT_EQ(S().CurrentFileName, old);
   Item("mnuFile", 1)->trigger();  // cancelled: nothing changes
   EXPECT_EQ(window_->InputName, old);
+  EXPECT_EQ(S().CurrentFileName, old);
+}
 
-  Item("mnuFile", 2)->trigger();  // manual input: the editor is shown, saved with Save As
+// Start runs the program's current file, whichever command made it current last: the window's
+// own File entries, or the editor's Open and Save As.
+TEST_F(TreorWindow, StartRunsTheCurrentFile) {
+  const std::string old = dir_.file("old.ndx");
+  WriteFile(old, Job("OLD"));
+  const std::string other = dir_.file("other.ndx");
+  WriteFile(other, Job("OTHER"));
   const std::string typed = dir_.file("typed.ndx");
-  seams_.fileAnswers.push_back(platform::FileDialogAnswer{typed, 1});
-  Editor().MnuFileItem_Click(2);
-  EXPECT_EQ(window_->InputName, typed);
-  EXPECT_TRUE(fs::exists(typed));
+  const struct {
+    const char* name;
+    std::function<void()> choose;
+    std::string runs, title;
+  } steps[] = {
+      {"Open Old Data File",
+       [&] {
+         seams_.fileAnswers.push_back(platform::FileDialogAnswer{old, 3});
+         Item("mnuFile", 1)->trigger();
+       },
+       old, "OLD"},
+      {"the editor's Open",
+       [&] {
+         seams_.fileAnswers.push_back(platform::FileDialogAnswer{other, 3});
+         Editor().MnuFileItem_Click(1);
+       },
+       other, "OTHER"},
+      {"Manual Input saved with the editor's Save As",
+       [&] {
+         Item("mnuFile", 2)->trigger();
+         Editor().SetText(Job("TYPED"));
+         seams_.fileAnswers.push_back(platform::FileDialogAnswer{typed, 1});
+         Editor().MnuFileItem_Click(2);
+       },
+       typed, "TYPED"},
+  };
+  for (const auto& step : steps) {
+    step.choose();
+    Item("mnuIndex", 1)->trigger();
+    EXPECT_EQ(window_->InputName, step.runs) << step.name;
+    const std::string full = step.runs.substr(0, step.runs.size() - 3) + "OUT";
+    EXPECT_EQ(window_->FullReportName, full) << step.name;
+    const auto report = platform::ReadFileBytes(full);
+    ASSERT_TRUE(report) << step.name;
+    EXPECT_NE(report->find("\r\n    " + step.title + "\r\n"), std::string::npos) << step.name;
+  }
+}
+
+// A folder whose name is not plain ASCII is shown as the file system spells it, in the
+// editor's caption after opening the input and after the run.
+TEST_F(TreorWindow, CaptionsShowAFolderNameOutsideAscii) {
+  const std::string folder = dir_.file("Pr\xC3\xBC" "f.v2");  // "Prüf.v2" in UTF-8
+  fs::create_directory(folder);
+  const std::string input = folder + "/job.ndx";
+  WriteFile(input, Job("NACL"));
+  seams_.fileAnswers.push_back(platform::FileDialogAnswer{input, 3});
+  Item("mnuFile", 1)->trigger();
+  EXPECT_EQ(Editor().windowTitle().toStdString(), "Text Editor: " + input);
+  Item("mnuIndex", 1)->trigger();
+  const std::string full = folder + "/job.OUT";
+  ASSERT_TRUE(fs::exists(full));
+  EXPECT_EQ(Editor().windowTitle().toStdString(), "Text Editor " + full);
 }
 
 // Changes typed into the editor's copy of the input file are not lost when a run starts: the
@@ -189,15 +280,15 @@ TEST_F(TreorWindow, EditedInputInTheEditorIsSavedOrKeptBeforeARun) {
     bool saved;  // the file holds the edit
     bool ran;    // the reports were written
   };
-  const std::string question =
-      "The input file Cl powde.ndx has been changed in the editor. Save the changes before indexing?";
+  const std::string question = "The input file " + dir_.file("Cl powde.ndx") +
+                               " has been changed in the editor. Save the changes before indexing?";
   for (const Case& c : {Case{platform::vbYes, true, true}, Case{platform::vbNo, false, true},
                         Case{platform::vbCancel, false, false}}) {
     SCOPED_TRACE(c.answer);
     for (const char* name : {"Cl powde.ndx", "Cl powde.OUT"}) fs::remove(dir_.file(name));
     Peaks(9);
     Item("mnuFile", 0)->trigger();
-    const std::string input = dir_.file(window_->InputName);
+    const std::string input = window_->InputName;
     const std::string before = *platform::ReadFileBytes(input);
     seams_.messages.clear();
     QTextCursor cursor(Editor().txtEdit->document());
@@ -254,6 +345,7 @@ TEST_F(TreorWindow, ReportOverTheInputIsRefused) {
   const std::string input = dir_.file("job.OUT");
   WriteFile(input, "T\r\n0.01\r\n\r\nEND*\r\n");
   window_->InputName = input;
+  S().CurrentFileName = input;
   Item("mnuIndex", 1)->trigger();
   EXPECT_EQ(seams_.prompts(), std::vector<std::string>{"Report would overwrite the input file!"});
   EXPECT_EQ(*platform::ReadFileBytes(input), "T\r\n0.01\r\n\r\nEND*\r\n");
@@ -267,6 +359,7 @@ class ExternalProgram : public TreorWindow {
     input_ = dir_.file("data/quartz.ndx");
     WriteFile(input_, "QUARTZ\r\n20.86\r\n\r\nEND*\r\n");
     window_->InputName = input_;
+    S().CurrentFileName = input_;
   }
   std::string input_;
 };
@@ -309,7 +402,7 @@ TEST_F(ExternalProgram, DeclinedOverwriteOrFailedStart) {
   EXPECT_EQ(*platform::ReadFileBytes(dir_.file("quartz.ndx")), "older");
 
   programStarts = false;
-  window_->InputName = dir_.file("quartz.ndx");  // already in the program's folder: no copy
+  S().CurrentFileName = dir_.file("quartz.ndx");  // already in the program's folder: no copy
   Item("mnuIndex", 2)->trigger();
   EXPECT_EQ(seams_.prompts().back(), "Cannot start treor90.exe!");
   EXPECT_EQ(programsStarted.size(), 1u);
