@@ -98,6 +98,7 @@ void Treor90::TWODIM() {
     for (;;) {
       GMHL(2, 2, 4, 2, is2, p2[0], p2[2]);
       if (is2 == 0) break;
+      if (!spend(1)) return;
       if (p2[0] == p1[0] && p2[2] == p1[2]) continue;
       p3 = {0, 0, 0};
       int is3 = 1;
@@ -128,10 +129,10 @@ void Treor90::TWODIM() {
 
   // --- count and store one trial cell (A, B, C in TrialX..TrialZ) ---
   const auto countAndStore = [&](double E) {
-    if (!spend(10)) return false;
     int knum = 0;
     MAEG(s.TestSqInt.data(), s.TrialX, s.TrialY, s.TrialZ, E, s.USE, s.TestSqIntMax, knum, s.D1Int,
-         s.D2Int, itlim);
+         s.D2Int, itlim, trialMeter());
+    if (!spend(0)) return false;
     if (knum >= s.IQ) {
       ++s.CountZone;
       LAGRM(knum, E);
@@ -147,6 +148,7 @@ void Treor90::TWODIM() {
   for (int I = 1; I <= zoneCount; ++I) {
     const double P1 = zones(I)[0], P2 = zones(I)[1], P3 = zones(I)[2];
     if (P1 == 0 && P2 == 0) continue;  // a row never filled
+    if (!spend(1)) return;
     const auto zero = [this] { progress(" INDEX ENDED AS ZERO.", true); };
     const int L1 = ISERCH(s.ObsSinSq, P1, P2, P3, 7, s.USE, s.D1, s.D2, s.SSQTL);
     if (L1 == 0) {
@@ -182,6 +184,7 @@ void Treor90::TWODIM() {
           GMHL(4, 4, 6, 1, islut, h, l);
           if (islut == 0) break;
         }
+        if (!spend(1)) return;
         const double H = h, L = l;
         const double B = S(L1) - H * H * A - L * L * C - H * L * E;
         s.TrialY = B;
@@ -208,6 +211,7 @@ void Treor90::TWODIM() {
             GMHL(4, 4, 6, 2, ib, hb, kb);
             if (ib == 0) break;
           }
+          if (!spend(1)) return;
           if (!(hb > ha)) continue;
           const double h1 = ha, k1 = ka, h2 = hb, k2 = kb;
           for (const auto& pr : pairs) {
@@ -233,6 +237,7 @@ void Treor90::TWODIM() {
       for (;;) {
         GEHKL(1, 4, 4, 6, 2, ia, ta[0], ta[1], ta[2]);
         if (ia == 0) break;
+        if (!spend(1)) return;
         tb = {0, 0, 0};
         int ib = 1;
         for (;;) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,21 @@ double FormSinSq(const QuadraticForm& q, int system, int h, int k, int l);
 
 // Determinant bound that stands for a cell volume: WAVE^6 / (64 V^2).
 double DeterminantTerm(double wave, double volume);
+
+// Work done against a limit, in units of one trial or one calculated value. A counting routine
+// given a meter charges every value it calculates and stops as soon as the limit is passed, so
+// that no single call runs longer than the work that is left.
+struct WorkMeter {
+  long used = 0;
+  long limit = std::numeric_limits<long>::max();
+
+  // Charges n units; false once the work done is beyond the limit.
+  bool spend(long n) {
+    used += n;
+    return used <= limit;
+  }
+  bool exhausted() const { return used > limit; }
+};
 
 // --- control-card keywords ---
 inline constexpr int kKeywordCount = 63;

@@ -15,9 +15,6 @@ namespace {
 
 std::string Two(std::string_view s) { return "  " + std::string(s); }
 
-// Trials charged for one count of the test lines against the trial budget.
-constexpr long kCountingWork = 10;
-
 // x scaled by 100000 and rounded half to even, clamped to the 32-bit range (NaN gives 0).
 int64_t Scaled(double x) {
   const double v = platform::RoundHalfEven(x * 100000.0);
@@ -47,8 +44,9 @@ bool DensityWindowPasses(double DET, int IZTAL, const DynArray1<double>& VOLN1,
 }
 
 void MAEG(const int32_t* ICZ, double X, double Y, double Z, double U, int IBZ, int32_t ISQM,
-          int& KNUM, int32_t IT20, int32_t IT40, int32_t ITLIM) {
+          int& KNUM, int32_t IT20, int32_t IT40, int32_t ITLIM, WorkMeter* meter) {
   KNUM = 0;
+  if (meter && !meter->spend(1)) return;
   const int n = std::clamp(IBZ, 0, 30);
   const int64_t IX = Scaled(X), IY = Scaled(Y), IZ = Scaled(Z), IU = Scaled(U);
   if (IX <= 0 || IY <= 0 || IZ <= 0 || ISQM <= 0 || n == 0) return;
@@ -61,6 +59,7 @@ void MAEG(const int32_t* ICZ, double X, double Y, double Z, double U, int IBZ, i
   for (int64_t k = 0; k <= KMAX; ++k) {
     for (int64_t l = 0; l <= LMAX; ++l) {
       const int64_t base = k * k * IY + l * l * IZ;
+      if (meter && !meter->spend(2 * HMAX + 1)) return;  // the run of h below
       for (int64_t h = l == 0 ? 0 : -HMAX; h <= HMAX; ++h) {
         if (h == 0 && k == 0 && l == 0) continue;
         const int64_t N = base + h * h * IX + h * l * IU;
@@ -283,6 +282,10 @@ bool Treor90::search020() {
       if (L == K) continue;
       for (int M = 1; M <= use; ++M) {
         if (M == K || M == L) continue;
+        if (!spend(1)) {
+          progress(" END SUB OF (020)-SEARCH", true);
+          return found;
+        }
         if (!(std::fabs(Q(L) + 2 * Q(K) - Q(M)) <= s.D2)) continue;
         const double B = Q(K) / 4;
         if (!(B >= s.AMin)) continue;  // b beyond the edge limit
@@ -300,6 +303,10 @@ bool Treor90::search020() {
           if (J1 == 0) continue;  // the hk0 zone leaves no free line
           int IFIRST2 = J1;
           for (int attempts = 0;;) {
+            if (!spend(1)) {
+              progress(" END SUB OF (020)-SEARCH", true);
+              return found;
+            }
             ++IFIRST2;
             const int J2 = ISERCH(s.ObsSinSq, A, B, 0, IFIRST2, s.USE, s.D1, s.D2, s.SSQTL);
             if (J2 == 0) break;
@@ -326,6 +333,7 @@ bool Treor90::trial020(double A, double B, double X1base, double X2base, bool& f
   for (;;) {
     GEHKL(2, 2, 2, 3, 2, islut1, t1[0], t1[1], t1[2]);
     if (islut1 == 0) return true;
+    if (!spend(1)) return false;
     const double h1 = t1[0], k1 = t1[1], l1 = t1[2];
     const double X1 = X1base - h1 * h1 * A - k1 * k1 * B;
     t2 = {0, 0, 0};
@@ -350,9 +358,10 @@ bool Treor90::trial020(double A, double B, double X1base, double X2base, bool& f
       if (!(A * S >= s.AMin) || !(C * S >= s.AMin)) continue;
       if (s.DENS > 0.00001 && !DensityWindowPasses(Det, s.ZCount, s.DensDetLow, s.DensDetHigh, false))
         continue;
-      if (!spend(kCountingWork)) return false;
       int NL = 0;
-      MAEG(s.TestSqInt.data(), A, B, C, E, s.USE, s.TestSqIntMax, NL, s.D1Int, s.D2Int, s.TestLimit);
+      MAEG(s.TestSqInt.data(), A, B, C, E, s.USE, s.TestSqIntMax, NL, s.D1Int, s.D2Int, s.TestLimit,
+           trialMeter());
+      if (!spend(0)) return false;
       if (NL < s.IQ) continue;
       ++s.Count020;
       if (s.LIST != 0)
@@ -425,6 +434,7 @@ bool Treor90::quadruple() {
   for (;;) {
     GEHKL(s.MH1, s.MK1, s.ML1, s.MS1, 2, islut1, t1[0], t1[1], t1[2]);
     if (islut1 == 0) return true;
+    if (!spend(1)) return false;
     if (!(t1[0] < 0 || t1[0] >= t1[2])) continue;
     io1 = 1;
     t2 = {0, 0, 0};
@@ -432,6 +442,7 @@ bool Treor90::quadruple() {
     for (;;) {
       GEHKL(s.MH2, s.MK2, s.ML2, s.MS2, 2, islut2, t2[0], t2[1], t2[2]);
       if (islut2 == 0) break;
+      if (!spend(1)) return false;
       if (ordered) {
         IMPC(t1[0], t1[1], t1[2], t2[0], t2[1], t2[2], iok);
         if (iok == 0) continue;
@@ -442,6 +453,7 @@ bool Treor90::quadruple() {
       for (;;) {
         GEHKL(s.MH3, s.MK3, s.ML3, s.MS3, 2, islut3, t3[0], t3[1], t3[2]);
         if (islut3 == 0) break;
+        if (!spend(1)) return false;
         IMPC(t2[0], t2[1], t2[2], t3[0], t3[1], t3[2], iok);
         if (iok == 0) continue;
         if (ordered) {
@@ -470,10 +482,10 @@ bool Treor90::quadruple() {
                    isolv, s.AMin, s.MonoCos2, s.MonoDetLimit, s.DENS, s.ZCount, s.DensDetLow,
                    s.DensDetHigh, Det);
           if (isolv != 1) continue;
-          if (!spend(kCountingWork)) return false;
           int NL = 0;
           MAEG(s.TestSqInt.data(), s.TrialX, s.TrialY, s.TrialZ, E, s.USE, s.TestSqIntMax, NL,
-               s.D1Int, s.D2Int, s.TestLimit);
+               s.D1Int, s.D2Int, s.TestLimit, trialMeter());
+          if (!spend(0)) return false;
           if (NL < s.IQ) continue;
           if (s.TwoPass) {
             s.VolSum += std::sqrt(s.Wave6By64 / Det);

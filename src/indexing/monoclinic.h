@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "indexing/jobstate.h"  // WorkMeter
 #include "indexing/report.h"
 #include "platform/array1.h"
 
@@ -21,9 +22,10 @@ bool DensityWindowPasses(double DET, int IZTAL, const DynArray1<double>& VOLN1,
 
 // MAEG: the number of the IBZ test lines (ICZ, sin^2(theta) x 100000) the monoclinic form
 // X h^2 + Y k^2 + Z l^2 + U hl indexes, in integer arithmetic up to ISQM; IT20 applies below
-// ITLIM, IT40 from it on. A coefficient that scales to 0 or less indexes nothing.
+// ITLIM, IT40 from it on. A coefficient that scales to 0 or less indexes nothing. A meter is
+// charged one unit a calculated value; when it runs out KNUM is 0.
 void MAEG(const int32_t* ICZ, double X, double Y, double Z, double U, int IBZ, int32_t ISQM,
-          int& KNUM, int32_t IT20, int32_t IT40, int32_t ITLIM);
+          int& KNUM, int32_t IT20, int32_t IT40, int32_t ITLIM, WorkMeter* meter = nullptr);
 
 // SELE: the next base-line quadruple (NUZ the step, 0 when the sequence has ended). Quadruples
 // 4 to 7 are tried only as far as MS (MONOSET) reaches, each announced in both reports.

@@ -55,6 +55,8 @@ void Treor90::TREOR90(std::string inputBytes) {
     // A job announced by CONTINUE that is not in the file ends the run.
     if (jobs > 0 && in_.AtEndOfFields()) break;
     PWINL();
+    trials_ = WorkMeter();
+    refinements_ = WorkMeter();
     if (!s.Refused) {
       int passes = 0;
       for (;;) {
@@ -68,7 +70,13 @@ void Treor90::TREOR90(std::string inputBytes) {
           IGOE = handOff();
           if (IGOE != 1) break;
           refine();
-          if (s.RefineOutcome != 1) break;
+          if (refinements_.exhausted() || s.RefineOutcome != 1) break;
+        }
+        if (refinements_.exhausted()) {
+          // The cells left are not refined and no further trial pass is made.
+          both(" REFINEMENT LIMIT REACHED: THE REST OF THIS JOB IS SKIPPED");
+          if (s.MONO != 0 || s.TriclinicMode != 0) closingSummary();
+          break;
         }
         if (IGOE == 2) continue;
         // End-of-phase decision.

@@ -77,9 +77,9 @@ int ISERCH(const Array1<double, 100>& TZ, double P1S, double P2, double P3S, int
 bool EKVA(int IH1, int IK1, int IL1, int IH2, int IK2, int IL2, int ISYM, int& ISOLV,
           double SKVA, double SKVB, double& X, double& YYZ, double XL, double YL);
 // TETAL: number of the IBZ test lines (x 100000 in ICZ) a cubic, tetragonal or hexagonal form
-// indexes.
+// indexes. A meter is charged one unit a calculated value; when it runs out Knum is 0.
 void TETAL(double X, double YZ, int IBZ, int32_t ISQM, int& Knum, const int32_t* ICZ, int ISYM,
-           int32_t IT20, int32_t IT40, int32_t ITLIM);
+           int32_t IT20, int32_t IT40, int32_t ITLIM, WorkMeter* meter = nullptr);
 // SEL: next base-line triple of the orthorhombic main test.
 void SEL(int& IS1Z, int& IS2Z, int& IS3Z, int& NUZ, int ISCZ);
 // ORT: X, Y, Z of an orthorhombic form from three base lines (Cramer's rule). The terms of
@@ -96,9 +96,9 @@ class OrtSolver {
   double S1 = 0, S2 = 0;
   double LS12 = 0, KS12 = 0, HS12 = 0;         // L1 S2 - L2 S1, K2 S1 - K1 S2, H1 S2 - H2 S1
 };
-// ORTAL: number of the IB test lines an orthorhombic form indexes.
+// ORTAL: number of the IB test lines an orthorhombic form indexes (a meter as for TETAL).
 void ORTAL(double XZ, double YZ, double ZZ, int IB, int32_t ISQM, int& Knum, const int32_t* ICZ,
-           int32_t IT20, int32_t IT40, int32_t ITLIM);
+           int32_t IT20, int32_t IT40, int32_t ITLIM, WorkMeter* meter = nullptr);
 // ORTSH: a rectangular zone X h^2 + Y k^2 from two lines.
 void ORTSH(int IH1, int IK1, int IH2, int IK2, int& ISOLVZ, double SQ1, double SQ2, double& XZ,
            double& YZ, double XL);
@@ -117,7 +117,10 @@ struct IndexedCell {
   std::string name;
 };
 
-inline constexpr long kDefaultTrialBudget = 200'000'000;  // trials per test, see Treor90
+// Work allowed to the trial tests of one job, see Treor90; its refinements may calculate this
+// many times as many lines (a calculated line costs about a tenth of a trial).
+inline constexpr long kDefaultTrialBudget = 200'000'000;
+inline constexpr long kRefinementLinesPerTrial = 10;
 
 class Treor90 {
  public:
@@ -166,9 +169,18 @@ class Treor90 {
   // Short: the triclinic dominant zone test.
   void Short();
 
-  // Guard against cards whose index limits would keep a test running for hours: a test stops
-  // after this many trials with a report line. Realistic cards stay far below it.
+  // Guards against cards that would keep a job running for hours (huge index limits, cell
+  // edges or volumes). The trial tests of one job together do at most trialBudget units of work
+  // (a unit is a trial, or a calculated value of a counting routine): the test that reaches it
+  // stops with a report line and the later tests of the job stop at once. The refinements of
+  // one job together calculate at most kRefinementLinesPerTrial times as many lines (each
+  // charged with the lines already in the table it searches): the refinement that reaches it
+  // drops its cell and the job ends with a report line. Real jobs stay far below both.
   long trialBudget = kDefaultTrialBudget;
+  long refinementBudget() const;
+  // The work of the current job so far.
+  long trialWork() const { return trials_.used; }
+  long refinementWork() const { return refinements_.used; }
 
   JobState s;
   ReportText out, cds;
@@ -206,9 +218,15 @@ class Treor90 {
   void banner(const std::string& fullLine, const std::string& shortLine);
   void commonExit();
   bool densityWindowPasses(double P) const;
-  bool spend(long work);  // false once the trial budget of the pass is used up
+  // Charges trial work; false once the job's trial work is used up (the first time in a test,
+  // with the report line).
+  bool spend(long work);
+  // The meter a counting routine charges directly; spend(0) after the call reports its end.
+  WorkMeter* trialMeter();
+  // Charges the work of a refinement; false once the job's refinement work is used up.
+  bool spendRefinement(long work);
 
-  long trialWork_ = 0;
+  WorkMeter trials_, refinements_;
   bool budgetReported_ = false;
 
   platform::TextReader in_{std::string()};

@@ -2,6 +2,7 @@
 // tetragonal, hexagonal and orthorhombic trial tests with their counting routines.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "indexing/treor.h"
 #include "platform/vbtext.h"  // RoundHalfEven
@@ -18,9 +19,6 @@ int64_t RoundedQuotient(int64_t num, int64_t den) {
 }
 
 std::string Two(std::string_view s) { return "  " + std::string(s); }
-
-// Trials charged for one count of the test lines against the trial budget.
-constexpr long kCountingWork = 10;
 
 }  // namespace
 
@@ -159,8 +157,12 @@ bool EKVA(int IH1, int IK1, int IL1, int IH2, int IK2, int IL2, int ISYM, int& I
 }
 
 void TETAL(double X, double YZ, int IBZ, int32_t ISQM, int& Knum, const int32_t* ICZ, int ISYM,
-           int32_t IT20, int32_t IT40, int32_t ITLIM) {
+           int32_t IT20, int32_t IT40, int32_t ITLIM, WorkMeter* meter) {
   if (ISYM == 3) return;
+  if (meter && !meter->spend(1)) {
+    Knum = 0;
+    return;
+  }
   const int64_t IQX = IntScale(X);
   const bool uniaxial = ISYM == 2 || ISYM == 4;
   const int64_t IQY = uniaxial ? IntScale(YZ) : 1;
@@ -182,6 +184,10 @@ void TETAL(double X, double YZ, int IBZ, int32_t ISQM, int& Knum, const int32_t*
     for (int64_t l = 0;; ++l) {
       for (int64_t k = l;; ++k) {
         for (int64_t h = k;; ++h) {
+          if (meter && !meter->spend(1)) {
+            Knum = 0;
+            return;
+          }
           if (h != 0 || k != 0 || l != 0) {
             const int64_t N = h * h + k * k + l * l;
             const int64_t V = IQX * N;
@@ -198,6 +204,10 @@ void TETAL(double X, double YZ, int IBZ, int32_t ISQM, int& Knum, const int32_t*
     for (int64_t l = 0;; ++l) {
       for (int64_t k = 0;; ++k) {
         for (int64_t h = k;; ++h) {
+          if (meter && !meter->spend(1)) {
+            Knum = 0;
+            return;
+          }
           if (h != 0 || k != 0 || l != 0) {
             const int64_t M = ISYM == 2 ? h * h + k * k : h * h + h * k + k * k;
             const int64_t V = IQX * M + IQY * l * l;
@@ -284,11 +294,12 @@ void OrtSolver::ORT(int IH1, int IK1, int IL1, int IH2, int IK2, int IL2, int IH
 }
 
 void ORTAL(double XZ, double YZ, double ZZ, int IB, int32_t ISQM, int& Knum, const int32_t* ICZ,
-           int32_t IT20, int32_t IT40, int32_t ITLIM) {
+           int32_t IT20, int32_t IT40, int32_t ITLIM, WorkMeter* meter) {
   const int64_t IQX = IntScale(XZ), IQY = IntScale(YZ), IQZ = IntScale(ZZ);
   const int n = std::clamp(IB, 0, 30);
   bool flag[30] = {};
   Knum = 0;
+  if (meter && !meter->spend(1)) return;
   if (IQX <= 0 || IQY <= 0 || IQZ <= 0 || ISQM <= 0) return;
   const int64_t NX = RoundedQuotient(ISQM, IQX), NY = RoundedQuotient(ISQM, IQY),
                 NZ = RoundedQuotient(ISQM, IQZ);
@@ -297,6 +308,10 @@ void ORTAL(double XZ, double YZ, double ZZ, int IB, int32_t ISQM, int& Knum, con
       const int64_t base = IQY * k * k + IQZ * l * l;
       if (base > ISQM) break;  // on to the next l
       for (int64_t h = 0;; ++h) {
+        if (meter && !meter->spend(1)) {
+          Knum = 0;
+          return;
+        }
         const int64_t V = base + IQX * h * h;
         if (V > ISQM) break;
         if (V != 0) {
@@ -367,9 +382,13 @@ bool Treor90::densityWindowPasses(double P) const {
   return DensityWindowPasses(P, s.ZCount, s.DensDetLow, s.DensDetHigh, false);
 }
 
+WorkMeter* Treor90::trialMeter() {
+  trials_.limit = trialBudget;
+  return &trials_;
+}
+
 bool Treor90::spend(long work) {
-  trialWork_ += work;
-  if (trialWork_ <= trialBudget) return true;
+  if (trialMeter()->spend(work)) return true;
   if (!budgetReported_) {
     both(" TRIAL LIMIT REACHED: THE REST OF THIS TEST IS SKIPPED");
     budgetReported_ = true;
@@ -377,12 +396,22 @@ bool Treor90::spend(long work) {
   return false;
 }
 
+long Treor90::refinementBudget() const {
+  if (trialBudget > std::numeric_limits<long>::max() / kRefinementLinesPerTrial)
+    return std::numeric_limits<long>::max();
+  return trialBudget * kRefinementLinesPerTrial;
+}
+
+bool Treor90::spendRefinement(long work) {
+  refinements_.limit = refinementBudget();
+  return refinements_.spend(work);
+}
+
 void Treor90::TREOB() {
   s.VOL = s.VolumePass == 2 ? s.FullVol : s.PassVol;
   s.MinDet = s.Wave6By64 / (s.VOL * s.VOL);
   s.AMin = s.AMinSaved;
   s.TestLimit = IntScale(s.SSQTL);
-  trialWork_ = 0;
   budgetReported_ = false;
   if (s.TriclinicMode == 2 || s.TriclinicMode == 3) {
     triclinicStage();
@@ -419,10 +448,10 @@ void Treor90::cubicTest() {
       double unused = 0;
       EKVA(t[0], t[1], t[2], 0, 0, 0, 1, isolv, s.Line1Sq, 0, s.TrialX, unused, cubicLimit, 0);
       if (isolv == 0) continue;
-      if (!spend(kCountingWork)) return;
       int knum = 0;
       TETAL(s.TrialX, 0, s.USE, s.TestSqIntMax, knum, s.TestSqInt.data(), 1, s.D1Int, s.D2Int,
-            s.TestLimit);
+            s.TestLimit, trialMeter());
+      if (!spend(0)) return;
       if (knum < s.IQ) continue;
       if (s.LIST != 0)
         progress("   CUBIC TEST. K= " + Two(Mask(knum, "##0")) + Two(" X= ") +
@@ -469,6 +498,7 @@ void Treor90::tetragonalHexagonalTest() {
     for (;;) {
       GHKLA(s.THH, s.THK, s.THL, s.THS, 1, islut1, t1[0], t1[1], t1[2]);
       if (islut1 == 0) break;
+      if (!spend(1)) return;
       const int q1 = q(t1[0], t1[1]);
       t2 = {0, 0, 0};
       int islut2 = 1;
@@ -482,10 +512,10 @@ void Treor90::tetragonalHexagonalTest() {
              s.Line2Sq, s.TrialX, s.TrialY, s.AMin, s.AMinHex);
         if (isolv == 0) continue;
         if (!(s.TrialX * s.TrialX * s.TrialY > volProduct)) continue;
-        if (!spend(kCountingWork)) return;
         int knum = 0;
         TETAL(s.TrialX, s.TrialY, s.USE, s.TestSqIntMax, knum, s.TestSqInt.data(),
-              s.CrystalSystem, s.D1Int, s.D2Int, s.TestLimit);
+              s.CrystalSystem, s.D1Int, s.D2Int, s.TestLimit, trialMeter());
+        if (!spend(0)) return;
         if (knum < s.IQ) continue;
         if (s.LIST != 0)
           progress(std::string(tetragonal ? "  TETRAGONAL TEST.K= " : "  HEXAGONAL TEST.K= ") +
@@ -531,11 +561,13 @@ void Treor90::orthorhombicTest() {
     for (;;) {
       GHKLA(3, 2, 0, 4, 0, islut1, t1[0], t1[1], t1[2]);
       if (islut1 == 0) break;
+      if (!spend(1)) return;
       t2 = {0, 0, 0};
       int islut2 = 1;
       for (;;) {
         GEHKL(4, 4, 0, 6, 1, islut2, t2[0], t2[1], t2[2]);
         if (islut2 == 0) break;
+        if (!spend(1)) return;
         int isolvz = 0;
         ORTSH(t1[0], t1[1], t2[0], t2[1], isolvz, s.Line1Sq, s.Line2Sq, s.TrialX, s.TrialY, s.AMin);
         if (isolvz == 0) continue;
@@ -555,10 +587,10 @@ void Treor90::orthorhombicTest() {
           const double product = s.TrialX * s.TrialY * s.TrialZ;
           if (product < s.MinDet) continue;
           if (s.DENS > 0.0001 && !densityWindowPasses(product)) continue;
-          if (!spend(kCountingWork)) return;
           int knum = 0;
           ORTAL(s.TrialX, s.TrialY, s.TrialZ, s.USE, s.TestSqIntMax, knum, s.TestSqInt.data(),
-                s.D1Int, s.D2Int, s.TestLimit);
+                s.D1Int, s.D2Int, s.TestLimit, trialMeter());
+          if (!spend(0)) return;
           if (knum < s.IQ) continue;
           if (s.LIST != 0)
             progress(" ORTHOROMBIC TEST.K= " + Two(Mask(knum, "##0")) + Two(" XYZ= ") +
@@ -591,6 +623,7 @@ void Treor90::orthorhombicTest() {
     for (;;) {
       GHKLA(s.OH1, s.OK1, s.OL1, s.OS1, 0, islut1, t1[0], t1[1], t1[2]);
       if (islut1 == 0) break;
+      if (!spend(1)) return;
       int io1 = 1, io2 = 0;
       t2 = {0, 0, 0};
       int islut2 = 1;
@@ -616,10 +649,10 @@ void Treor90::orthorhombicTest() {
           const double product = s.TrialX * s.TrialY * s.TrialZ;
           if (product < s.MinDet) continue;
           if (s.DENS > 0.00001 && !densityWindowPasses(product)) continue;
-          if (!spend(kCountingWork)) return;
           int knum = 0;
           ORTAL(s.TrialX, s.TrialY, s.TrialZ, s.USE, s.TestSqIntMax, knum, s.TestSqInt.data(),
-                s.D1Int, s.D2Int, s.TestLimit);
+                s.D1Int, s.D2Int, s.TestLimit, trialMeter());
+          if (!spend(0)) return;
           if (knum >= s.IQ) LAGRA(knum);
         }
       }

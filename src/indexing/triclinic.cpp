@@ -14,8 +14,6 @@ namespace {
 
 std::string Two(std::string_view s) { return "  " + std::string(s); }
 
-constexpr long kCountingWork = 10;
-
 // Factors of h^2, k^2, l^2, hk, hl, kl of the twelve reflections of the general test:
 // (010) (001) (110) (1-10) (011) (01-1) (101) (10-1) (111) (-111) (1-11) (11-1).
 constexpr int kReflections[12][6] = {
@@ -184,8 +182,9 @@ void HKL(double HHM, double HKM, double HLM, double A, double B, double C, doubl
 
 void Countsub(const Array1<double, 100>& T1NEW, double A, double B, double C, double D, double E,
               double F, double SSQM, double DIT20, double DIT40, double SSQTLZ, int IB, int IQ,
-              int& KNUM) {
+              int& KNUM, WorkMeter* meter) {
   KNUM = 0;
+  if (meter && !meter->spend(1)) return;
   const int ib = std::clamp(IB, 0, 30);
   if (ib == 0 || !(A > 0) || !(B > 0) || !(C > 0)) return;  // no cell: no divisor
   int count = static_cast<int>(platform::RoundHalfEven(2.0 * ib / 3.0 + 3));
@@ -210,6 +209,10 @@ void Countsub(const Array1<double, 100>& T1NEW, double A, double B, double C, do
     for (;;) {
       HKL(HHM, HKM, HLM, A, B, C, D, E, F, ssqt, islut, run);
       if (islut == 0) break;
+      if (meter && !meter->spend(1)) {
+        KNUM = 0;
+        return;
+      }
       if (!(ssqt <= limit)) continue;
       const double T = ssqt < SSQTLZ ? DIT20 : DIT40;
       for (int i = 0; i < count; ++i) {
@@ -378,10 +381,10 @@ int Treor90::judgeTriclinic(const QuadraticForm& q, bool zoneTest, int& NL) {
   if (s.DENS - 0.00001 > 0 &&
       !DensityWindowPasses(s.Wave6By64 / (V * V), s.ZCount, s.DensDetLow, s.DensDetHigh, true))
     return 0;
-  if (!spend(kCountingWork)) return -1;
   const double SSQM = s.ObsSinSq(std::clamp(s.USE, 1, 100)) + s.D1 + s.D2;
   Countsub(s.ObsSinSq, q.A11, q.A22, q.A33, q.A12, q.A13, q.A23, SSQM, s.D1, s.D2, s.SSQTL, s.USE,
-           s.IQ, NL);
+           s.IQ, NL, trialMeter());
+  if (!spend(0)) return -1;
   if (NL < s.IQ) return 0;
   ++s.CountTriclinic;
   if (s.TwoPass) {

@@ -55,10 +55,11 @@ void HKL(double HHM, double HKM, double HLM, double A, double B, double C, doubl
 
 // Countsub: the number of the IB test lines indexed by the triclinic form A h^2 + B k^2 +
 // C l^2 + D hk + E hl + F kl. With more than 10 counted lines a first stage on about two thirds
-// of them gives up early when more than IB - IQ of those are unindexed.
+// of them gives up early when more than IB - IQ of those are unindexed. A meter is charged one
+// unit a calculated value; when it runs out KNUM is 0.
 void Countsub(const Array1<double, 100>& T1NEW, double A, double B, double C, double D, double E,
               double F, double SSQM, double DIT20, double DIT40, double SSQTLZ, int IB, int IQ,
-              int& KNUM);
+              int& KNUM, WorkMeter* meter = nullptr);
 
 // STORE: enters a triclinic cell (volume PVNEW) into the ten-best list: more lines first, then
 // the smaller volume; the diagonal is stored in descending order with its cross terms.

@@ -86,6 +86,7 @@ void Treor90::Short() {
     for (;;) {
       GMHL(2, 2, 3, 2, is2, h2, l2);
       if (is2 == 0) break;
+      if (!spend(1)) return;
       if (h2 == h1 && l2 == l1) continue;
       int h3 = 0, l3 = 0, is3 = 1;
       for (;;) {
@@ -117,6 +118,7 @@ void Treor90::Short() {
   auto& t3 = s.TrialHkl3;
   for (int d = 1; d <= zoneCount; ++d) {
     if (zones(d)[0] == 0 && zones(d)[1] == 0) continue;  // a row never filled
+    if (!spend(1)) return;
     const int L1 = ISERCH(s.ObsSinSq, zones(d)[0], zones(d)[1], zones(d)[2], 4, s.USE, s.D1, s.D2, s.SSQTL);
     const int L2 = L1 == 0 ? 0 : ISERCH(s.ObsSinSq, zones(d)[0], zones(d)[1], zones(d)[2], L1 + 1, s.USE, s.D1, s.D2, s.SSQTL);
     const int L3 = L2 == 0 ? 0 : ISERCH(s.ObsSinSq, zones(d)[0], zones(d)[1], zones(d)[2], L2 + 1, s.USE, s.D1, s.D2, s.SSQTL);
@@ -143,6 +145,7 @@ void Treor90::Short() {
       while (!rowDone) {
         GTHKL(2, 2, 1, 0, 6, is2t, t2[0], t2[1], t2[2]);
         if (is2t == 0) break;
+        if (!spend(1)) return;
         if (t2[0] == t1[0] && t2[1] == t1[1]) continue;
         const double R2 = residual(L2, t2);
         int is3t = 0;
@@ -189,6 +192,7 @@ void Treor90::Short() {
           for (;;) {
             GTHKL(3, 3, 1, 1, 9, is4, h, k, l);
             if (is4 == 0) break;
+            if (!spend(1)) return;
             const double H = h, K = k, L = l;
             if (ITYPE == 2) {
               if (l * k == 0) continue;
