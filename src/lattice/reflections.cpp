@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "platform/vbtext.h"
@@ -115,12 +117,21 @@ struct Triple {
   Triple operator-() const { return {-h, -k, -l}; }
 };
 
+double InvD(const Generator& m, const Triple& t) {
+  const double h = t.h, k = t.k, l = t.l;
+  const double s = h * h * m.M1 + k * k * m.M2 + l * l * m.M3 + h * k * m.M4 + h * l * m.M5 + k * l * m.M6;
+  return std::sqrt(std::max(0.0, s));
+}
+
+bool InRange(const Generator& m, const Triple& t) {
+  const double invD = InvD(m, t);
+  return invD >= m.InvDMin && invD <= m.InvDMax;
+}
+
 // Appends a triple when its 1/d lies within the limits and the centring allows it. Returns true
 // once the list holds 1080 lines.
 bool STHK(const Generator& m, int16_t latticeType, const Triple& t, LineList& lines) {
-  const double h = t.h, k = t.k, l = t.l;
-  const double s = h * h * m.M1 + k * k * m.M2 + l * l * m.M3 + h * k * m.M4 + h * l * m.M5 + k * l * m.M6;
-  const double invD = std::sqrt(std::max(0.0, s));
+  const double invD = InvD(m, t);
   if (invD < m.InvDMin || invD > m.InvDMax) return false;
   if (!CentringAllows(latticeType, t.h, t.k, t.l)) return false;
   const long n = lines.LineCount + 1;
@@ -156,15 +167,165 @@ void AddShellRuns(double A, double B, double C, double lo2, double hi2, bool inn
   }
 }
 
-// The member of the hexagonal-class family of (h k l), 0 <= k <= h, l >= 0, that stands for it
-// in the list. The enumeration covers the 6/mmm asymmetric unit, but the obverse R condition
-// -h + k + l = 3n is not 6/mmm-symmetric: swapping h and k turns -h + k into h - k, so where
-// (h k l) is absent its mate (k h l), of the same spacing, may be allowed. Every other
-// centring keeps the enumerated triple.
-Triple HexagonalMember(int16_t latticeType, const Triple& t) {
-  if (latticeType != 7 || t.h == t.k || CentringAllows(latticeType, t.h, t.k, t.l)) return t;
-  return {t.k, t.h, t.l};
+// --- families of index triples ---
+//
+// The enumeration of a class visits one triple of each set of triples that the class's metric
+// gives the same spacing (its family), assuming that the centring keeps or drops a family as a
+// whole. The parity centrings (A, B, C, I, F) treat all sign changes of a triple alike, but not
+// always its index permutations or its hexagonal mates through i = -h - k, and the obverse R
+// condition -h + k + l = 3n treats neither alike. Where the enumerated triple is absent while
+// other members of its family are allowed, the family is listed by an allowed member.
+
+using IndexOp = std::array<std::array<int, 3>, 3>;  // (h k l) -> rows times (h k l)
+
+Triple Apply(const IndexOp& r, const Triple& t) {
+  const int v[3] = {t.h, t.k, t.l};
+  int o[3];
+  for (int i = 0; i < 3; ++i) o[i] = r[i][0] * v[0] + r[i][1] * v[1] + r[i][2] * v[2];
+  return {o[0], o[1], o[2]};
 }
+
+IndexOp Compose(const IndexOp& a, const IndexOp& b) {  // a after b
+  IndexOp out{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) out[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+  return out;
+}
+
+// The index operations of the class's lattice symmetry with the inversion, the identity first:
+// the sign changes of the orthogonal axes (monoclinic, whatever its unique axis, and
+// orthorhombic), with h <-> k (tetragonal), the permutations of h, k, l (rhombohedral axes), both
+// (cubic), or the six-fold axis with its mirrors on h, k, i = -h - k and the sign of l (hexagonal).
+std::vector<IndexOp> ClassOperations(int16_t cls) {
+  constexpr IndexOp kIdentity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  constexpr IndexOp kInversion{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  constexpr IndexOp kFlipH{{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  constexpr IndexOp kFlipK{{{1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
+  constexpr IndexOp kFlipL{{{1, 0, 0}, {0, 1, 0}, {0, 0, -1}}};
+  constexpr IndexOp kSwapHK{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};
+  constexpr IndexOp kCycle{{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};         // (k l h)
+  constexpr IndexOp kHexagonalThree{{{0, 1, 0}, {-1, -1, 0}, {0, 0, 1}}};  // (k i l)
+  std::vector<IndexOp> generators{kInversion};
+  switch (cls) {
+    case kTriclinic: break;
+    case kTetragonal: generators.insert(generators.end(), {kSwapHK, kFlipH, kFlipK, kFlipL}); break;
+    case kHexagonal: generators.insert(generators.end(), {kSwapHK, kHexagonalThree, kFlipL}); break;
+    case kRhombohedral: generators.insert(generators.end(), {kSwapHK, kCycle}); break;
+    case kCubic: generators.insert(generators.end(), {kSwapHK, kCycle, kFlipH, kFlipK, kFlipL}); break;
+    default: generators.insert(generators.end(), {kFlipH, kFlipK, kFlipL}); break;  // typed, monoclinic, orthorhombic
+  }
+  std::vector<IndexOp> group{kIdentity};
+  for (std::size_t i = 0; i < group.size(); ++i)
+    for (const IndexOp& g : generators) {
+      const IndexOp product = Compose(g, group[i]);
+      if (std::find(group.begin(), group.end(), product) == group.end()) group.push_back(product);
+    }
+  return group;
+}
+
+// Whether the operation leaves the cell's metric as it is, so that it maps every triple onto one of
+// the same spacing (within single precision). Keeps the families of a monoclinic class to the
+// two-fold axis that the cell's angles single out, and of a cell that does not hold its class's
+// symmetry to what it holds.
+bool KeepsMetric(const Generator& m, const IndexOp& r) {
+  const double G[3][3] = {{m.M1, m.M4 / 2.0, m.M5 / 2.0}, {m.M4 / 2.0, m.M2, m.M6 / 2.0}, {m.M5 / 2.0, m.M6 / 2.0, m.M3}};
+  const double scale = std::max({double(m.M1), double(m.M2), double(m.M3)});
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      double v = 0;
+      for (int p = 0; p < 3; ++p)
+        for (int q = 0; q < 3; ++q) v += r[p][i] * G[p][q] * r[q][j];
+      if (!(std::fabs(v - G[i][j]) <= 1e-5 * scale)) return false;
+    }
+  return true;
+}
+
+// Whether the class's enumeration visits the triple or its Friedel mate (index bounds aside).
+bool Enumerated(int16_t cls, const Triple& t) {
+  auto visits = [cls](int h, int k, int l) {
+    switch (cls) {
+      case kTriclinic: return l >= 0;
+      case kOrthorhombic: return h >= 0 && k >= 0 && l >= 0;
+      case kTetragonal:
+      case kHexagonal: return 0 <= k && k <= h && l >= 0;
+      case kCubic: return 0 <= l && l <= k && k <= h;
+      case kRhombohedral:  // (h k l) >= 0 with the sign variants (-h k l), (h k -l), (h -k l)
+        return (h >= 0 && k >= 0 && l >= 0) || (h <= 0 && k > 0 && l >= 0) || (h >= 0 && k >= 0 && l < 0) ||
+               (h >= 0 && k <= 0 && l >= 0 && l != -k && -k != h);
+      default: return k >= 0 && l >= 0;  // typed, monoclinic
+    }
+  };
+  return visits(t.h, t.k, t.l) || visits(-t.h, -t.k, -t.l);
+}
+
+int Negatives(const Triple& t) { return (t.h < 0) + (t.k < 0) + (t.l < 0); }
+
+// The member of a Friedel pair to list: fewer minus signs, else the first non-zero index positive.
+Triple Written(const Triple& t) {
+  const Triple mate = -t;
+  const int n = Negatives(t), nMate = Negatives(mate);
+  if (n != nMate) return n < nMate ? t : mate;
+  const int first = t.h != 0 ? t.h : t.k != 0 ? t.k : t.l;
+  return first > 0 ? t : mate;
+}
+
+bool Before(const Triple& a, const Triple& b) {
+  return std::tie(a.h, a.k, a.l) < std::tie(b.h, b.k, b.l);
+}
+
+class Families {
+ public:
+  Families(int16_t cls, int16_t latticeType, const Generator& m) : cls_(cls), type_(latticeType) {
+    for (const IndexOp& r : ClassOperations(cls))
+      if (KeepsMetric(m, r)) ops_.push_back(r);
+    // The centring rules depend on the indices modulo 2 and 3 only.
+    for (int h = 0; h < 6 && uniform_; ++h)
+      for (int k = 0; k < 6 && uniform_; ++k)
+        for (int l = 0; l < 6 && uniform_; ++l)
+          for (const IndexOp& r : ops_)
+            uniform_ = uniform_ && CentringAllows(type_, h, k, l) == Allows(Apply(r, {h, k, l}));
+  }
+
+  // Whether the centring keeps or drops every family as a whole.
+  bool Uniform() const { return uniform_; }
+
+  // The line that the enumerated triple t, which the centring rules out, stands for: an allowed
+  // member of its family, of the fewest minus signs. None when the family has none, when an
+  // allowed member is enumerated itself, or when another enumerated member speaks for the family.
+  std::optional<Triple> StandIn(const Triple& t) const {
+    std::array<Triple, 48> members;
+    std::size_t count = 0;
+    for (const IndexOp& r : ops_) {
+      const Triple w = Written(Apply(r, t));
+      if (std::find(members.begin(), members.begin() + count, w) == members.begin() + count) members[count++] = w;
+    }
+    const Triple self = Written(t);
+    Triple speaker = self;  // the enumerated member that lists the family
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!Enumerated(cls_, members[i])) continue;
+      if (Allows(members[i])) return std::nullopt;
+      if (Before(speaker, members[i])) speaker = members[i];
+    }
+    if (!(speaker == self)) return std::nullopt;
+    std::optional<Triple> best;
+    for (std::size_t i = 0; i < count; ++i)
+      if (Allows(members[i]) && Fits(members[i]) && (!best || Negatives(members[i]) < Negatives(*best)))
+        best = members[i];
+    return best;
+  }
+
+ private:
+  bool Allows(const Triple& t) const { return CentringAllows(type_, t.h, t.k, t.l); }
+  // Whether the line list's 16-bit index columns hold the triple (a mate through i = -h - k can
+  // exceed the enumerated indices).
+  static bool Fits(const Triple& t) {
+    return std::max({std::abs(t.h), std::abs(t.k), std::abs(t.l)}) <= INT16_MAX;
+  }
+
+  int16_t cls_, type_;
+  std::vector<IndexOp> ops_;
+  bool uniform_ = true;
+};
 
 // Whether (h k l) is the one kept of a Friedel pair whose both members the class's index
 // ranges hold: the larger of the two in (h, k, l) order is kept.
@@ -194,7 +355,15 @@ DhklOutcome Dhkl(const LatticeSetting& g, LineList& lines) {
   const double lo2 = double(m.InvDMin) * m.InvDMin, hi2 = double(m.InvDMax) * m.InvDMax;
   const bool innerCut = m.InvDMin > 0;
   std::vector<std::pair<double, double>> runs;
-  const bool hexagonalR = cls == kHexagonal && g.LatticeType == 7;
+  const Families families(cls, g.LatticeType, m);
+  // Lists the triple when the centring allows it, else the allowed member of its family that it
+  // stands for, if any; true once the list is full.
+  auto list = [&](const Triple& t) {
+    if (families.Uniform() || CentringAllows(g.LatticeType, t.h, t.k, t.l)) return STHK(m, g.LatticeType, t, lines);
+    if (!InRange(m, t)) return false;
+    const std::optional<Triple> standIn = families.StandIn(t);
+    return standIn && STHK(m, g.LatticeType, *standIn, lines);
+  };
 
   // Each row (h, k) and each l tried in it is one step; a generation that would take more
   // steps than a real phase needs ends like one with too many lines. The rows alone are known
@@ -220,9 +389,6 @@ DhklOutcome Dhkl(const LatticeSetting& g, LineList& lines) {
         AddShellRuns(m.M3, -(hh * m.M5 + kk * m.M6), C0 + hh * kk * m.M4, lo2, hi2, innerCut, runs);
         AddShellRuns(m.M3, hh * m.M5 - kk * m.M6, C0 - hh * kk * m.M4, lo2, hi2, innerCut, runs);
       }
-      if (hexagonalR && h != k)  // the row of the mates (k h l)
-        AddShellRuns(m.M3, kk * m.M5 + hh * m.M6, kk * kk * m.M1 + hh * hh * m.M2 + hh * kk * m.M4, lo2, hi2,
-                     innerCut, runs);
       std::sort(runs.begin(), runs.end());
       double next = lMin;  // first l not visited yet
       for (const auto& [from, to] : runs) {
@@ -235,8 +401,7 @@ DhklOutcome Dhkl(const LatticeSetting& g, LineList& lines) {
           const Triple base{h, k, l};
           if (h == 0 && k == 0 && l == 0) continue;
           if (!FriedelKept(cls, base)) continue;
-          const Triple listed = hexagonalR ? HexagonalMember(g.LatticeType, base) : base;
-          if (STHK(m, g.LatticeType, listed, lines)) return DhklOutcome::Overflow;
+          if (list(base)) return DhklOutcome::Overflow;
           if (cls != kRhombohedral) continue;
           // The sign variants of the rhombohedral class, each line once.
           Triple seen[4] = {base};
@@ -250,7 +415,7 @@ DhklOutcome Dhkl(const LatticeSetting& g, LineList& lines) {
             for (int j = 0; j < nSeen; ++j) repeat = repeat || seen[j] == t || seen[j] == -t;
             if (repeat) continue;
             seen[nSeen++] = t;
-            if (STHK(m, g.LatticeType, t, lines)) return DhklOutcome::Overflow;
+            if (list(t)) return DhklOutcome::Overflow;
           }
         }
       }

@@ -80,9 +80,11 @@ bool ValidSetting(const LatticeSetting& setting);
 // Generates the lines of the setting in the order of its class, keeps those in the 1/d range
 // that the centring allows, and sorts them by ascending 1/d (lines of equal 1/d keep the order
 // of the exchange sort). A zero index is never sign-flipped into a repeat, and of a Friedel
-// pair (h k l, -h -k -l) one line is listed. In the hexagonal class an R lattice lists each
-// family by (h k l) or, where the centring rules that out, by its mate (k h l). Leaves LinePos
-// alone and the list incomplete.
+// pair (h k l, -h -k -l) one line is listed. Where the centring rules out the triple that the
+// class enumerates for a family (the triples that the cell's metric, within the class's lattice
+// symmetry, gives one spacing) but allows another member, that member is listed in its place,
+// one with the fewest minus signs: (k h l) for an R lattice in the hexagonal class, 0 1 1 for
+// the 1 1 0 of an A-centred cubic cell. Leaves LinePos alone and the list incomplete.
 DhklOutcome Dhkl(const LatticeSetting& setting, LineList& lines);
 
 // Position of a line of the given 1/d: 2theta in degrees (from sin theta by atan2, so a line

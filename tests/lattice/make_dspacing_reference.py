@@ -17,7 +17,7 @@ from cctbx import crystal, miller, sgtbx
 WAVELENGTH = 1.5405981  # Cu K-alpha1, Angstrom
 RANGES = ((10.0, 90.0), (40.0, 140.0))  # 2theta, degrees
 
-# name, class code of the window's class list (1 Triclinic .. 7 Cubic), lattice code
+# name, class code of the window's class list (1 Triclinic .. 7 Cubic, 0 typed text), lattice code
 # (1 P, 2 A, 3 B, 4 C, 5 I, 6 F, 7 R), cell (Angstrom, degrees), group of the reference
 CASES = (
     ("corundum", 5, 7, (4.7588, 4.7588, 12.992, 90, 90, 120), "R 1"),
@@ -41,16 +41,56 @@ CASES = (
     ("silicon", 7, 6, (5.4309, 5.4309, 5.4309, 90, 90, 90), "F 1"),
 )
 
+# The window offers every centring with every class, also where the pair is no lattice of the
+# class (a tetragonal cell with an A-centring, R on rhombohedral axes): one cell of each class
+# with each centring not above, and a cell in the class box's typed-text state (code 0).
+CENTRINGS = ((2, "A 1"), (3, "B 1"), (4, "C 1"), (5, "I 1"), (6, "F 1"), (7, "R 1"))
+OTHER_PAIRS = (
+    ("triclinic", 1, (2, 3, 4, 5, 6, 7), (4.1, 5.3, 6.2, 81, 97, 103)),
+    ("monoclinic", 2, (2, 3, 6, 7), (5.6, 4.7, 6.1, 90, 93.5, 90)),
+    ("monoclinic gamma unique", 2, (7,), (5.6, 4.7, 6.1, 90, 90, 97)),
+    ("monoclinic right-angled", 2, (7,), (4.3, 5.7, 7.9, 90, 90, 90)),
+    ("orthorhombic", 3, (7,), (4.3, 5.7, 7.9, 90, 90, 90)),
+    ("tetragonal", 4, (2, 3, 4, 6, 7), (4.2, 4.2, 6.3, 90, 90, 90)),
+    ("hexagonal", 5, (2, 3, 4, 5, 6), (4.9168, 4.9168, 5.4089, 90, 90, 120)),
+    ("rhombohedral axes", 6, (2, 3, 4, 5, 6, 7), (5.128, 5.128, 5.128, 55.28, 55.28, 55.28)),
+    ("cubic", 7, (2, 3, 4, 7), (4.3, 4.3, 4.3, 90, 90, 90)),
+    ("typed class", 0, (7,), (5.6, 4.7, 6.1, 90, 93.5, 90)),
+)
+CASES += tuple((name + " " + hall[0], cls, code, cell, hall)
+               for name, cls, codes, cell in OTHER_PAIRS
+               for code, hall in CENTRINGS if code in codes)
+
 
 def d_at(two_theta):
     return WAVELENGTH / (2 * math.sin(math.radians(two_theta / 2)))
 
 
-def distinct_spacings(cell, hall, start, end):
+# The lattice symmetry of the classes whose lines list each family once (a family: the
+# reflections that symmetry makes equivalent). The monoclinic and rhombohedral classes and typed
+# text list some equivalent reflections as lines of their own, so no count is given for them.
+LATTICE_SYMMETRY = {1: "-P 1", 3: "-P 2 2", 4: "-P 4 2", 5: "-P 6 2", 7: "-P 4 2 3"}
+
+
+def reflections_in_range(cell, hall, start, end):
     symmetry = crystal.symmetry(unit_cell=cell, space_group=sgtbx.space_group(hall))
     d_min, d_max = d_at(end), d_at(start)
     indices = miller.build_set(symmetry, anomalous_flag=False, d_min=d_min * (1 - 1e-9))
-    values = sorted(d for d in indices.d_spacings().data() if d_min <= d <= d_max)
+    d = indices.d_spacings().data()
+    return indices.select((d >= d_min) & (d <= d_max))
+
+
+def family_count(cls, cell, hall, start, end):
+    if cls not in LATTICE_SYMMETRY:
+        return "-"
+    symmetry = crystal.symmetry(unit_cell=cell, space_group=sgtbx.space_group(LATTICE_SYMMETRY[cls]))
+    allowed = reflections_in_range(cell, hall, start, end)
+    families = miller.set(symmetry, allowed.indices(), anomalous_flag=False).map_to_asu()
+    return str(len(set(families.indices())))
+
+
+def distinct_spacings(cell, hall, start, end):
+    values = sorted(reflections_in_range(cell, hall, start, end).d_spacings().data())
     out = []
     for d in values:
         if not out or d - out[-1] > 1e-9 * d:
@@ -62,12 +102,15 @@ def main():
     print("# Distinct d-spacings (Angstrom) by cctbx, made by:")
     print("#   /usr/bin/python3 tests/lattice/make_dspacing_reference.py > tests/lattice/data/dspacing_reference.tsv")
     print("# Columns (tab-separated): case, class code, lattice code, a b c alpha beta gamma,")
-    print("# wavelength, 2theta start, 2theta end, reference group, the d-spacings in the range.")
+    print("# wavelength, 2theta start, 2theta end, reference group, the number of families of")
+    print("# allowed reflections in the range (\"-\" where the class lists some equivalent ones apart),")
+    print("# the d-spacings in the range.")
     for name, cls, lattice, cell, hall in CASES:
         for start, end in RANGES:
             ds = distinct_spacings(cell, hall, start, end)
             print("\t".join([name, str(cls), str(lattice), " ".join(repr(float(v)) for v in cell),
                              repr(WAVELENGTH), repr(start), repr(end), hall,
+                             family_count(cls, cell, hall, start, end),
                              " ".join("%.8f" % d for d in ds)]))
 
 

@@ -1,6 +1,6 @@
 // Reflection generator: golden listings, completeness against a brute-force enumeration with
-// the inverse metric tensor and against cctbx's distinct spacings of every class and centring,
-// centring extinctions, Friedel pairs, the line limit, the work limit and refusals.
+// the inverse metric tensor and against cctbx's distinct spacings and families of every class
+// and centring, centring extinctions, Friedel pairs, the line limit, the work limit and refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -274,23 +274,27 @@ TEST(DhklGeneration, TriclinicZeroLayerListsOneOfEachFriedelPair) {
   }
 }
 
-// Textbook reflection conditions of the centred lattices (International Tables A, 2.2.13).
+// Textbook reflection conditions of the centred lattices (International Tables A, 2.2.13), R
+// obverse on hexagonal axes, by lattice code.
+struct CentringRule {
+  const char* name;
+  int16_t type;
+  std::function<bool(int, int, int)> allowed;
+};
+bool Even(int v) { return v % 2 == 0; }
+const CentringRule kCentringRules[] = {
+    {"P", 1, [](int, int, int) { return true; }},
+    {"A", 2, [](int, int k, int l) { return Even(k + l); }},
+    {"B", 3, [](int h, int, int l) { return Even(h + l); }},
+    {"C", 4, [](int h, int k, int) { return Even(h + k); }},
+    {"I", 5, [](int h, int k, int l) { return Even(h + k + l); }},
+    {"F", 6, [](int h, int k, int l) { return Even(h) == Even(k) && Even(k) == Even(l); }},
+    {"R obverse", 7, [](int h, int k, int l) { return (-h + k + l) % 3 == 0; }},
+};
+const CentringRule& RuleOf(int16_t type) { return kCentringRules[type >= 1 && type <= 7 ? type - 1 : 0]; }
+
 TEST(DhklGeneration, CentringsKeepExactlyTheirAllowedReflections) {
-  struct Case {
-    const char* name;
-    int16_t type;
-    std::function<bool(int, int, int)> allowed;
-  };
-  auto even = [](int v) { return v % 2 == 0; };
-  const Case cases[] = {
-      {"A", 2, [&](int, int k, int l) { return even(k + l); }},
-      {"B", 3, [&](int h, int, int l) { return even(h + l); }},
-      {"C", 4, [&](int h, int k, int) { return even(h + k); }},
-      {"I", 5, [&](int h, int k, int l) { return even(h + k + l); }},
-      {"F", 6, [&](int h, int k, int l) { return even(h) == even(k) && even(k) == even(l); }},
-      {"R obverse", 7, [](int h, int k, int l) { return (-h + k + l) % 3 == 0; }},
-  };
-  for (const Case& c : cases) {
+  for (const CentringRule& c : kCentringRules) {
     LatticeSetting g;
     g.CellParams = {4.3f, 5.7f, 7.9f, 90, 90, 90};
     g.CrystalClass = kOrthorhombic;
@@ -300,13 +304,21 @@ TEST(DhklGeneration, CentringsKeepExactlyTheirAllowedReflections) {
     g.LatticeWaveLength = 1.540598f;
     LineList lines;
     ASSERT_EQ(Dhkl(g, lines), DhklOutcome::Done) << c.name;
-    // Each listed line obeys the rule; the orthorhombic class lists h, k, l >= 0.
+    // Each listed line obeys the rule; the orthorhombic class lists one line of each set
+    // (+-h +-k +-l), h, k, l >= 0, that holds an allowed member (the parity rules keep or drop a
+    // set whole, the R rule need not).
+    auto anySign = [&](int h, int k, int l) {
+      for (int sk : {1, -1})
+        for (int sl : {1, -1})
+          if (c.allowed(h, sk * k, sl * l)) return true;
+      return false;
+    };
     long expected = 0;
     const double hi = 2 / 1.540598 * std::sin(100 * M_PI / 360), lo = 2 / 1.540598 * std::sin(10 * M_PI / 360);
     for (int h = 0; h <= 20; ++h)
       for (int k = 0; k <= 20; ++k)
         for (int l = 0; l <= 20; ++l) {
-          if (h + k + l == 0 || !c.allowed(h, k, l)) continue;
+          if (h + k + l == 0 || !anySign(h, k, l)) continue;
           const double q = std::sqrt(h * h / (4.3 * 4.3) + k * k / (5.7 * 5.7) + l * l / (7.9 * 7.9));
           expected += q >= lo && q <= hi;
         }
@@ -321,6 +333,7 @@ TEST(DhklGeneration, CentringsKeepExactlyTheirAllowedReflections) {
 struct ReferenceCase {
   std::string name;
   LatticeSetting setting;
+  int families = -1;      // families of allowed reflections in the range; -1 where not given
   std::vector<double> d;  // distinct d-spacings in the range, Angstrom
 };
 
@@ -335,7 +348,7 @@ std::vector<ReferenceCase> ReadReference() {
     std::vector<std::string> field;
     std::stringstream cells(row);
     for (std::string f; std::getline(cells, f, '\t');) field.push_back(f);
-    if (field.size() != 9) continue;
+    if (field.size() != 10) continue;
     ReferenceCase c;
     LatticeSetting& g = c.setting;
     g.CrystalClass = static_cast<int16_t>(std::stoi(field[1]));
@@ -346,7 +359,8 @@ std::vector<ReferenceCase> ReadReference() {
     g.RangeStart = std::stof(field[5]);
     g.RangeEnd = std::stof(field[6]);
     c.name = field[0] + " " + field[5] + "-" + field[6];
-    std::stringstream ds(field[8]);
+    if (field[8] != "-") c.families = std::stoi(field[8]);
+    std::stringstream ds(field[9]);
     for (double d; ds >> d;) c.d.push_back(d);
     out.push_back(c);
   }
@@ -364,7 +378,7 @@ bool Holds(const std::vector<double>& sorted, double x, double tol) {
 // too near a range limit to decide whether it belongs is not looked up.
 TEST(DhklGeneration, EveryClassAndCentringListsCctbxsDistinctSpacings) {
   const std::vector<ReferenceCase> cases = ReadReference();
-  ASSERT_EQ(cases.size(), 38u);
+  ASSERT_EQ(cases.size(), 106u);
   constexpr double tol = 2e-6;
   for (const ReferenceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -382,6 +396,29 @@ TEST(DhklGeneration, EveryClassAndCentringListsCctbxsDistinctSpacings) {
       if (decidable(d) && !Holds(ours, d, tol)) ADD_FAILURE() << "no line at d = " << d << " (" << ++missing << ")";
     for (double d : ours)
       if (decidable(d) && !Holds(c.d, d, tol)) ADD_FAILURE() << "line at d = " << d << " that cctbx lacks (" << ++extra << ")";
+  }
+}
+
+// Every listed triple is one the centring allows, none comes twice or with its Friedel mate, and
+// where the class's enumeration holds one triple of each family (the reflections that the lattice
+// symmetry of the class makes equivalent) the lines number cctbx's families that hold an allowed
+// reflection: a family whose enumerated member is absent is listed once, by an allowed member.
+TEST(DhklGeneration, EveryClassAndCentringListsEachFamilyOnceByAnAllowedMember) {
+  for (const ReferenceCase& c : ReadReference()) {
+    SCOPED_TRACE(c.name);
+    LineList lines;
+    ASSERT_EQ(Dhkl(c.setting, lines), DhklOutcome::Done);
+    const CentringRule& rule = RuleOf(c.setting.LatticeType);
+    std::set<std::array<int, 3>> seen;
+    for (long i = 1; i <= lines.LineCount; ++i) {
+      const int h = lines.LineH(i), k = lines.LineK(i), l = lines.LineL(i);
+      EXPECT_TRUE(rule.allowed(h, k, l)) << rule.name << " rules out " << Hkl(lines, i);
+      EXPECT_FALSE(seen.count({-h, -k, -l})) << "Friedel mate of " << Hkl(lines, i);
+      EXPECT_TRUE(seen.insert({h, k, l}).second) << "repeat " << Hkl(lines, i);
+    }
+    if (c.families >= 0) {
+      EXPECT_EQ(lines.LineCount, c.families);
+    }
   }
 }
 
