@@ -288,7 +288,6 @@ bool Treor90::search020() {
         }
         if (!(std::fabs(Q(L) + 2 * Q(K) - Q(M)) <= s.D2)) continue;
         const double B = Q(K) / 4;
-        if (!(B >= s.AMin)) continue;  // b beyond the edge limit
         for (int IH = 1; IH <= 3; ++IH) {
           const double A = (Q(L) - B) / (IH * IH);
           if (!(A > 0)) continue;

@@ -504,6 +504,27 @@ TEST(MonoclinicStage, TrueCellOfSyntheticListsIsStored) {
   }
 }
 
+TEST(MonoclinicStage, SearchFor020TestsTheEdgeLimitOnAAndCOnly) {
+  // The (020)-search takes B from the line it tries as (020) and bounds only A S and C S by
+  // AMin. Here it finds cells on the (010) line of a 9.1 A axis, so with b = 18.2 A, beyond the
+  // largest edge CEM = 10 A, while a and c lie within it: they are counted and stored.
+  const testing::ObliqueCell cell{"long b", 4.9, 9.1, 6.6, 90, 107, 90};
+  std::string input = testing::NdxFor(cell, 25);
+  const auto at = input.find("CEM=45,");
+  ASSERT_NE(at, std::string::npos);
+  input.replace(at, 7, "CEM=10,");
+  MonoRun r(input);
+  ASSERT_FALSE(r.t.s.Refused);
+  r.t.TREOB();  // the (020)-search, then the zone test, whose cells keep B at or above AMin
+  const double B = testing::kCuKa1 * testing::kCuKa1 / (4 * (2 * cell.b) * (2 * cell.b));
+  ASSERT_LT(B, r.t.s.AMin);
+  EXPECT_GT(r.t.s.Count020, 0);
+  bool stored = false;
+  for (int i = 1; i <= r.t.s.CandidateCount; ++i)
+    if (std::fabs(r.t.s.CandidateStore(i)[1] - B) < 0.00002) stored = true;
+  EXPECT_TRUE(stored) << r.t.progressText;
+}
+
 TEST(MonoclinicStage, FullRunRefinesACellOfTheTrueVolume) {
   for (const auto& c : kSynthetic) {
     if (!c.refinedInFullRun) continue;
