@@ -1,11 +1,14 @@
 // Indexing run driver: decision table with scripted stages, jobs in one file, the closing
-// summary, report names and the run on files.
+// summary, the work limits of a job, report names and the run on files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "indexing/treor.h"
 #include "indexing_test_support.h"
@@ -224,6 +227,86 @@ TEST(Treor90Driver, AStageThatNeverEndsIsStopped) {
   r.t.TREOR90(Job("T", kLines, "END*\r\n"));
   EXPECT_TRUE(HasLine(r.t.out.text(), " TRIAL LIMIT REACHED"));
   EXPECT_EQ(r.passes, 10000);
+}
+
+// An input file of the fuzz corpus.
+std::string CorpusFile(const char* name) {
+  std::ifstream in(std::filesystem::path(KESTREL_SOURCE_DIR) / "fuzz/corpus/indexing_input" / name,
+                   std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+long CountLines(const std::string& text, const std::string& line) {
+  const auto all = Lines(text);
+  return std::count(all.begin(), all.end(), line);
+}
+
+TEST(Treor90Driver, CardsThatWouldRunForHoursEndAtTheTrialLimit) {
+  struct Case {
+    const char* name;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"orthorhombic: first base line up to 32767, second base line none",
+       "orthorhombic_huge_first_limits.ndx"},
+      {"monoclinic: first triple up to 32767, third triple none",
+       "monoclinic_huge_first_limits.ndx"},
+      {"30 random lines, triclinic tests, volume 1e9", "random_lines_huge_volume.ndx"},
+  };
+  constexpr long kBudget = 5'000'000;
+  for (const auto& c : cases) {
+    const std::string input = CorpusFile(c.file);
+    ASSERT_FALSE(input.empty()) << c.file;
+    Treor90 t;
+    t.trialBudget = kBudget;
+    t.TREOR90(input);
+    const std::string& out = t.out.text();
+    EXPECT_TRUE(HasLine(out, " TRIAL LIMIT REACHED: THE REST OF THIS TEST IS SKIPPED")) << c.name;
+    EXPECT_LT(t.trialWork(), kBudget + 1000) << c.name;
+    EXPECT_LE(t.refinementWork(), t.refinementBudget()) << c.name;
+    EXPECT_LT(CountLines(out, " NOT REFINED UNIT CELL "), 20) << c.name;
+    ASSERT_FALSE(Lines(out).empty()) << c.name;
+    EXPECT_EQ(Lines(out).back().rfind("  IN TRICLINIC TESTS ", 0), 0u) << c.name;  // the summary
+  }
+}
+
+TEST(Treor90Driver, TheRefinementsOfAJobEndAtTheirLimit) {
+  // A hand-off that never runs out of cells: only the limit on the refinements ends the job.
+  struct Case {
+    const char* name;
+    QuadraticForm form;
+  };
+  const Case cases[] = {
+      {"a small triclinic cell, handed again and again", {0.03, 0.033, 0.039, 0.003, 0.0015, 0.0006}},
+      {"a triclinic cell with edges near 140 A, one refinement of which takes minutes",
+       {0.00003, 0.000033, 0.000039, 0.000003, 0.0000015, 0.0000006}},
+  };
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 20; ++i) lines.push_back(std::to_string(0.005 * i + 0.0001 * i * i));
+  for (const auto& c : cases) {
+    Treor90 t;
+    t.trialBudget = 100'000;
+    int refines = 0;
+    t.trialPass = [] {};
+    t.handOff = [&t, &c] {
+      t.s.A = c.form;
+      t.s.CrystalSystem = 6;
+      t.s.RefineCycles = 3;
+      return 1;
+    };
+    t.refine = [&t, &refines] {
+      ++refines;
+      t.TREOD();
+    };
+    t.TREOR90(Job("T", lines, "IDIV=0,CEM=100000,VOL=100000000,END*\r\n"));
+    const std::string& out = t.out.text();
+    EXPECT_EQ(CountLines(out, " REFINEMENT LIMIT REACHED: THE REST OF THIS JOB IS SKIPPED"), 1) << c.name;
+    EXPECT_LE(t.refinementWork(), 2 * t.refinementBudget()) << c.name;
+    EXPECT_GE(refines, 1) << c.name;
+    EXPECT_FALSE(t.indexedCell.has_value()) << c.name;
+    ASSERT_FALSE(Lines(out).empty()) << c.name;
+    EXPECT_EQ(Lines(out).back().rfind("  IN TRICLINIC TESTS ", 0), 0u) << c.name;
+  }
 }
 
 TEST(ReportNames, OwnExtensionOnly) {

@@ -2,7 +2,9 @@
 // cell found among the five best for synthetic line lists of known cells.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -310,6 +312,79 @@ TEST(Counters, TetalTriesTheLastIndexThatReachesTheLimit) {
   int knum = 0;
   TETAL(A, 0, 4, lines.back() + 60, knum, lines.data(), 1, 20, 40, 5000);
   EXPECT_EQ(knum, 4);
+}
+
+// The four counting routines behind one signature: the number of test lines the form
+// indexes, charged to the meter when one is given.
+struct Counter {
+  const char* name;
+  std::function<int(const std::array<double, 6>& form, WorkMeter* meter)> count;
+};
+
+std::vector<Counter> Counters() {
+  // Test lines 0.01 i (i = 1..20): x 100000 for the integer routines, as sin^2(theta) for Countsub.
+  static const std::vector<int32_t> icz = [] {
+    std::vector<int32_t> v;
+    for (int i = 1; i <= 20; ++i) v.push_back(1000 * i);
+    return v;
+  }();
+  static const Array1<double, 100> lines = [] {
+    Array1<double, 100> t;
+    for (int i = 1; i <= 20; ++i) t(i) = 0.01 * i;
+    return t;
+  }();
+  return {
+      {"TETAL cubic",
+       [](const std::array<double, 6>& f, WorkMeter* m) {
+         int k = -1;
+         TETAL(f[0], 0, 20, 20060, k, icz.data(), 1, 20, 40, 5000, m);
+         return k;
+       }},
+      {"ORTAL",
+       [](const std::array<double, 6>& f, WorkMeter* m) {
+         int k = -1;
+         ORTAL(f[0], f[1], f[2], 20, 20060, k, icz.data(), 20, 40, 5000, m);
+         return k;
+       }},
+      {"MAEG",
+       [](const std::array<double, 6>& f, WorkMeter* m) {
+         int k = -1;
+         MAEG(icz.data(), f[0], f[1], f[2], f[3], 20, 20060, k, 20, 40, 5000, m);
+         return k;
+       }},
+      {"Countsub",
+       [](const std::array<double, 6>& f, WorkMeter* m) {
+         int k = -1;
+         Countsub(lines, f[0], f[1], f[2], f[3], f[4], f[5], 0.2006, 0.0002, 0.0004, 0.05, 20, 16, k,
+                  m);
+         return k;
+       }},
+  };
+}
+
+TEST(Counters, AMeterNeverChangesTheCount) {
+  const std::array<double, 6> form = {0.01, 0.01, 0.01, 0.0, 0.0, 0.0};  // indexes every line
+  for (const auto& c : Counters()) {
+    WorkMeter meter;
+    const int unmetered = c.count(form, nullptr);
+    EXPECT_EQ(c.count(form, &meter), unmetered) << c.name;
+    EXPECT_GT(unmetered, 0) << c.name;
+    EXPECT_GT(meter.used, 0) << c.name;
+    EXPECT_FALSE(meter.exhausted()) << c.name;
+  }
+}
+
+TEST(Counters, ACountStopsWhenTheMeterRunsOut) {
+  // Coefficients of a cell with edges near 250 A: millions of calculated values up to the last
+  // test line.
+  const std::array<double, 6> form = {1e-5, 1e-5, 1e-5, 0.0, 0.0, 0.0};
+  for (const auto& c : Counters()) {
+    WorkMeter meter;
+    meter.limit = 1000;
+    EXPECT_EQ(c.count(form, &meter), 0) << c.name;
+    EXPECT_TRUE(meter.exhausted()) << c.name;
+    EXPECT_LT(meter.used, 2000) << c.name;
+  }
 }
 
 TEST(ZoneRoutines, InotiIserchDeterminants) {
