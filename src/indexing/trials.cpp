@@ -365,22 +365,7 @@ int INOTI(const Array1<double, 100>& T1Z, double X, double Y, int IB, double D1Z
   return 0;
 }
 
-// --- the trial pass ---
-
-void Treor90::commonExit() {
-  s.SystemRecorded = false;
-  s.StoredCount = s.CandidateCount;
-}
-
-void Treor90::banner(const std::string& fullLine, const std::string& shortLine) {
-  out.line(fullLine);
-  cds.line(shortLine);
-  progress(shortLine, true);
-}
-
-bool Treor90::densityWindowPasses(double P) const {
-  return DensityWindowPasses(P, s.ZCount, s.DensDetLow, s.DensDetHigh, false);
-}
+// --- work limits of a job ---
 
 WorkMeter* Treor90::trialMeter() {
   trials_.limit = trialBudget;
@@ -405,6 +390,23 @@ long Treor90::refinementBudget() const {
 bool Treor90::spendRefinement(long work) {
   refinements_.limit = refinementBudget();
   return refinements_.spend(work);
+}
+
+// --- the trial pass ---
+
+void Treor90::commonExit() {
+  s.SystemRecorded = false;
+  s.StoredCount = s.CandidateCount;
+}
+
+void Treor90::banner(const std::string& fullLine, const std::string& shortLine) {
+  out.line(fullLine);
+  cds.line(shortLine);
+  progress(shortLine, true);
+}
+
+bool Treor90::densityWindowPasses(double P) const {
+  return DensityWindowPasses(P, s.ZCount, s.DensDetLow, s.DensDetHigh, false);
 }
 
 void Treor90::TREOB() {
