@@ -81,6 +81,10 @@ class RefineDriver {
   Array1<double, 100> SavedLines;
   Array1<std::string, 100> SavedTags;
   int SavedLineCount = 0;
+  // The orthorhombic form that met the acceptance test before a symmetry test changed it.
+  QuadraticForm OrthoForm;
+  bool symmetryChanged = false;
+  bool skipSymmetryTests = false;
 };
 
 void Treor90::TREOD() { RefineDriver(*this).run(); }
@@ -145,7 +149,7 @@ void RefineDriver::run() {
       ++MeritPass;
     }
 
-    if (s.CrystalSystem == 3 && symmetryTest()) {
+    if (s.CrystalSystem == 3 && !skipSymmetryTests && symmetryTest()) {
       // The cell of the orthorhombic form says nothing of the new one: a new form whose first
       // cycle is not adopted is written as a cell that was not refined.
       clearCell();
@@ -153,9 +157,20 @@ void RefineDriver::run() {
     }
 
     if (!meetsAcceptance()) {
+      if (OrthoAccepted == 1 && symmetryChanged) {
+        // The higher-symmetry form failed: the orthorhombic form that passed is taken up again,
+        // with the lines it passed on, and judged without a further symmetry test.
+        s.A = OrthoForm;
+        s.CrystalSystem = 3;
+        s.RefineCycles = 3;
+        symmetryChanged = false;
+        skipSymmetryTests = true;
+        clearCell();
+        continue;
+      }
       restoreLines();
-      // An orthorhombic result that passed and then failed in a higher system ends the
-      // hand-off with the advice alone.
+      // An orthorhombic result that passed, failed in a higher system and failed again when
+      // taken up as it was ends the hand-off with the advice alone.
       if (OrthoAccepted == 1) advice();
       return;
     }
@@ -440,9 +455,13 @@ bool RefineDriver::symmetryTest() {
     system = 4;
   }
   if (system == 0) return false;
-  // Only a result that passed before its system changed leaves the advice when the higher
-  // system fails.
-  if (meetsAcceptance()) OrthoAccepted = 1;
+  // A result that passed before its system changed is taken up again when the higher system
+  // fails.
+  if (meetsAcceptance()) {
+    OrthoAccepted = 1;
+    OrthoForm = s.A;
+  }
+  symmetryChanged = true;
   s.A.A11 = A11;
   s.A.A22 = A22;
   s.A.A33 = 0;

@@ -1,6 +1,5 @@
 // The text editor window and the text-file load and save routines that every listing goes through.
 #include "workspace/frmeditor.h"
-#include "workspace/editor_saveas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,11 +107,6 @@ std::optional<frmEditor::ShownFile> StampOf(const std::string& name) {
   const auto modified = fs::last_write_time(p, ec);
   if (ec) return std::nullopt;
   return frmEditor::ShownFile{name, size, modified};
-}
-
-std::function<void(const std::string&)>& SaveAsListener() {
-  static std::function<void(const std::string&)> listener;
-  return listener;
 }
 
 }  // namespace
@@ -234,7 +228,6 @@ bool frmEditor::saveAs() {
   if (SaveTextFile(chosen) != SaveOutcome::Saved) return false;
   S().CurrentFileName = chosen;
   SetFileCaption(S().CurrentFileName);
-  if (SaveAsListener()) SaveAsListener()(chosen);
   return true;
 }
 
@@ -438,10 +431,6 @@ bool LoadTextFile(const std::string& fileName) {
   editor.mnuFileItem[3]->setEnabled(true);
   editor.SetFileCaption(fileName);
   return true;
-}
-
-void SetSaveAsListener(std::function<void(const std::string& fileName)> listener) {
-  SaveAsListener() = std::move(listener);
 }
 
 SaveOutcome SaveTextFile(const std::string& fileName) {

@@ -697,9 +697,8 @@ struct Refined {
 
 TEST(RefinementDriver, SymmetryTestsOfOrthorhombicResults) {
   // How the refinement of a handed cell ends: the verdict with a cell of the given lattice
-  // class, the advice alone (an orthorhombic cell that passed, then failed in a higher system),
-  // or the next stored cell.
-  enum class Ending { Verdict, AdviceOnly, NextCell };
+  // class, or the next stored cell.
+  enum class Ending { Verdict, NextCell };
   struct Case {
     const char* name;
     int linesSystem;
@@ -719,10 +718,10 @@ TEST(RefinementDriver, SymmetryTestsOfOrthorhombicResults) {
        Ending::Verdict, 7},
       {"a and b 0.0002 apart: stays orthorhombic", 3, {0.02, 0.0202, 0.05}, 3, {0.02, 0.0202, 0.05},
        nullptr, Ending::Verdict, 3},
-      // A truly orthorhombic cell passes, then its tetragonal form fails: the advice alone ends
-      // the hand-off, and no cell goes to the lattice window.
+      // A truly orthorhombic cell passes, then its tetragonal form fails: the orthorhombic form
+      // that passed is taken up again and handed on.
       {"passed, then failed as tetragonal", 3, {0.0200, 0.02014, 0.031}, 3, {0.0200, 0.02014, 0.031},
-       " TEST OF TETRAGONAL SYMMETRY", Ending::AdviceOnly, 0},
+       " TEST OF TETRAGONAL SYMMETRY", Ending::Verdict, 3},
       // The same form against lines it does not index never passed: its failed tetragonal form
       // leaves the next stored cell to follow.
       {"never passed, failed as tetragonal", 3, {0.0173, 0.0269, 0.0391}, 3, {0.0200, 0.02014, 0.031},
@@ -742,14 +741,6 @@ TEST(RefinementDriver, SymmetryTestsOfOrthorhombicResults) {
         ASSERT_EQ(r.cells.size(), 1u) << c.name;
         EXPECT_EQ(r.cells[0].crystalClass, c.latticeClass) << c.name;
         break;
-      case Ending::AdviceOnly:
-        EXPECT_EQ(r.t.s.RefineOutcome, 2) << c.name;
-        EXPECT_TRUE(r.t.s.SolutionFound) << c.name;
-        EXPECT_TRUE(advice) << c.name;
-        EXPECT_FALSE(verdict) << c.name;
-        EXPECT_EQ(r.t.progressText.find("INTERESTING RESULT"), std::string::npos) << c.name;
-        EXPECT_TRUE(r.cells.empty()) << c.name;
-        break;
       case Ending::NextCell:
         EXPECT_EQ(r.t.s.RefineOutcome, 1) << c.name;
         EXPECT_FALSE(r.t.s.SolutionFound) << c.name;
@@ -763,56 +754,79 @@ TEST(RefinementDriver, SymmetryTestsOfOrthorhombicResults) {
 // An orthorhombic cell passes on the job's lines, but the lines that the higher-order check
 // had set aside include five that no cell indexes, so its repeat on all lines fails. With no
 // symmetry test in between, the hand-off goes on to the next stored cell, as for every other
-// system, and the job does not end as if it had been solved.
-TEST(RefinementDriver, FailedRepeatOfAnOrthorhombicCellGoesOnToTheNextStoredCell) {
-  const QuadraticForm ortho{0.0200, 0.0301, 0.0452};
-  const std::vector<double> strangers = {0.0250, 0.0380, 0.0580, 0.0700, 0.0880};
-  for (double x : strangers)
-    for (int h = 0; h <= 6; ++h)
-      for (int k = 0; k <= 6; ++k)
-        for (int l = 0; l <= 6; ++l) ASSERT_GT(std::abs(FormSinSq(ortho, 3, h, k, l) - x), 0.002) << x;
+// system, and the job does not end as if it had been solved. A pseudo-tetragonal cell that
+// passed, failed as tetragonal and passed again when taken up as it was ends the hand-off with
+// the advice alone when its repeat fails.
+TEST(RefinementDriver, FailedRepeatOfAnOrthorhombicCell) {
+  struct Case {
+    const char* name;
+    QuadraticForm ortho;
+    bool adviceAlone;
+  };
+  const Case cases[] = {
+      {"no symmetry test: the next stored cell", {0.0200, 0.0301, 0.0452}, false},
+      {"passed before its tetragonal test: the advice alone", {0.0200, 0.02014, 0.031}, true},
+  };
+  const std::vector<double> strangers = {0.0250, 0.0345, 0.0580, 0.0620, 0.0880};
+  for (const auto& c : cases) {
+    for (double x : strangers)
+      for (int h = 0; h <= 6; ++h)
+        for (int k = 0; k <= 6; ++k)
+          for (int l = 0; l <= 6; ++l)
+            ASSERT_GT(std::abs(FormSinSq(c.ortho, 3, h, k, l) - x), 0.002) << c.name << " " << x;
 
-  Treor90 t;
-  int passes = 0, refinements = 0, jobLines = 0;
-  // The trial phase: the first pass stores the cell twice (orthorhombic records keep their
-  // coefficients in reverse order) and adds the strangers to the full line list; the next one,
-  // monoclinic, stores nothing and ends the trial phase.
-  t.trialPass = [&] {
-    JobState& s = t.s;
-    s.SystemRecorded = false;
-    if (++passes == 1) {
-      jobLines = s.LineCount;
-      std::vector<std::pair<double, std::string>> all;
-      for (int i = 1; i <= s.AllLineCount; ++i) all.emplace_back(s.AllLines(i), s.SQDI(i));
-      for (double x : strangers) all.emplace_back(x, "stranger");
-      std::sort(all.begin(), all.end());
-      s.AllLineCount = static_cast<int>(all.size());
-      for (int i = 1; i <= s.AllLineCount; ++i) std::tie(s.AllLines(i), s.SQDI(i)) = all[static_cast<std::size_t>(i - 1)];
-      s.CrystalSystem = 3;
-      for (int record : {1, 2}) s.CandidateStore(record) = {ortho.A33, ortho.A22, ortho.A11, 0, 0, 0, 0};
-      s.StoredCount = s.CandidateCount = 2;
-    } else {
-      s.StoredCount = s.CandidateCount = 0;
-      s.MonoStage = 3;
-      s.MONOGAM = 0;
+    Treor90 t;
+    int passes = 0, refinements = 0, jobLines = 0;
+    // The trial phase: the first pass stores the cell twice (orthorhombic records keep their
+    // coefficients in reverse order) and adds the strangers to the full line list; the next
+    // one, monoclinic, stores nothing and ends the trial phase.
+    t.trialPass = [&] {
+      JobState& s = t.s;
+      s.SystemRecorded = false;
+      if (++passes == 1) {
+        jobLines = s.LineCount;
+        std::vector<std::pair<double, std::string>> all;
+        for (int i = 1; i <= s.AllLineCount; ++i) all.emplace_back(s.AllLines(i), s.SQDI(i));
+        for (double x : strangers) all.emplace_back(x, "stranger");
+        std::sort(all.begin(), all.end());
+        s.AllLineCount = static_cast<int>(all.size());
+        for (int i = 1; i <= s.AllLineCount; ++i)
+          std::tie(s.AllLines(i), s.SQDI(i)) = all[static_cast<std::size_t>(i - 1)];
+        s.CrystalSystem = 3;
+        for (int record : {1, 2}) s.CandidateStore(record) = {c.ortho.A33, c.ortho.A22, c.ortho.A11, 0, 0, 0, 0};
+        s.StoredCount = s.CandidateCount = 2;
+      } else {
+        s.StoredCount = s.CandidateCount = 0;
+        s.MonoStage = 3;
+        s.MONOGAM = 0;
+      }
+    };
+    t.refine = [&] {
+      ++refinements;
+      t.TREOD();
+    };
+    t.TREOR90(JobOfForm(c.ortho, 3, 20));
+
+    EXPECT_FALSE(t.indexedCell.has_value()) << c.name;
+    EXPECT_EQ(t.s.LineCount, jobLines) << c.name;
+    const auto lines = Lines(t.out.text());
+    if (c.adviceAlone) {
+      EXPECT_EQ(refinements, 1) << c.name;
+      EXPECT_TRUE(t.s.SolutionFound) << c.name;
+      EXPECT_TRUE(HasLine(t.out.text(), " TEST OF TETRAGONAL SYMMETRY")) << c.name;
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), "   THIS MAY BE THE SOLUTION !!! "), 1) << c.name;
+      EXPECT_TRUE(HasLine(t.out.text(), "....OR PERHAPS THIS WAS THE BEST SOLUTION...")) << c.name;
+      continue;
     }
-  };
-  t.refine = [&] {
-    ++refinements;
-    t.TREOD();
-  };
-  t.TREOR90(JobOfForm(ortho, 3, 20));
-
-  EXPECT_EQ(passes, 2);
-  EXPECT_EQ(refinements, 2);
-  EXPECT_FALSE(t.s.SolutionFound);
-  EXPECT_FALSE(t.indexedCell.has_value());
-  EXPECT_EQ(t.s.LineCount, jobLines);
-  for (const std::string* text : {&t.out.text(), &t.cds.text()}) {
-    const auto lines = Lines(*text);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   THIS MAY BE THE SOLUTION !!! "), 2);
-    EXPECT_FALSE(HasLine(*text, "....OR PERHAPS THIS WAS THE BEST SOLUTION..."));
-    EXPECT_TRUE(HasLine(*text, " NO SOLUTION ACCEPTED.....THINK "));
+    EXPECT_EQ(passes, 2) << c.name;
+    EXPECT_EQ(refinements, 2) << c.name;
+    EXPECT_FALSE(t.s.SolutionFound) << c.name;
+    for (const std::string* text : {&t.out.text(), &t.cds.text()}) {
+      const auto each = Lines(*text);
+      EXPECT_EQ(std::count(each.begin(), each.end(), "   THIS MAY BE THE SOLUTION !!! "), 2) << c.name;
+      EXPECT_FALSE(HasLine(*text, "....OR PERHAPS THIS WAS THE BEST SOLUTION...")) << c.name;
+      EXPECT_TRUE(HasLine(*text, " NO SOLUTION ACCEPTED.....THINK ")) << c.name;
+    }
   }
 }
 
