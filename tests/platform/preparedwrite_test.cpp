@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
 
 #include "platform/atomicfile.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_seams.h"
 
 namespace kestrel::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileSizeLimit;
 using testing::TempDir;
 
 std::string Slurp(const std::string& path) {
@@ -35,27 +35,6 @@ std::vector<std::string> Names(const std::string& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// Writes past this many bytes fail with EFBIG, as a full disk fails them (the signal that would
-// end the process is ignored meanwhile).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(PreparedWrite, TargetChangesOnlyAtCommit) {
   TempDir dir;

@@ -4,12 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/atomicfile.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_seams.h"
 #include "writers/writers_testkit.h"  // BuildPattern, SaveVia
 
@@ -19,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::AtomicWrite;
 using platform::WriteOutcome;
+using testing::FileSizeLimit;
 using testing::TempDir;
 
 std::string slurp(const std::string& path) {
@@ -159,25 +159,6 @@ TEST(AtomicWrite, FullDeviceReportsDiskFull) {
 // The in-place path (no temporary file can be made beside the target) under a file-size limit,
 // which fails writes past it as a full disk does: the new content does not fit, so the old file
 // must stay whole; content that fits replaces the old one exactly, shorter or longer.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*previousHandler_)(int) = nullptr;
-};
-
 TEST(OverwriteInPlace, ContentThatDoesNotFitLeavesTheOldFileWhole) {
   TempDir dir;
   const std::string target = dir.file("allhkl.txt");

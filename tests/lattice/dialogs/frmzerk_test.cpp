@@ -8,17 +8,16 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/textio.h"  // ReadFileBytes
+#include "support/file_size_limit.h"
 #include "support/scripted_seams.h"
 #include "workspace/frmeditor.h"
 #include "workspace/openers.h"
@@ -29,6 +28,7 @@ namespace kestrel::lattice {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileSizeLimit;
 using testing::ScriptedSeams;
 using testing::TempDir;
 
@@ -290,15 +290,8 @@ TEST_F(CalculatorDialog, UnwrittenListingIsReportedNotReplacedByTheOldOne) {
   Editor().SetText("before");
   dialog_->CmdZerk->setEnabled(true);
   {
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 8192;  // stage 1's listing and file fit, stage 2's listing does not
-    ::setrlimit(RLIMIT_FSIZE, &small);
+    FileSizeLimit limit(8192);  // stage 1's listing and file fit, stage 2's listing does not
     dialog_->CmdZerk->click();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, handler);
   }
   ASSERT_EQ(seams_.messages.size(), 1u);
   EXPECT_NE(seams_.messages[0].prompt.find(dir_.file("Zerk.out")), std::string::npos) << seams_.messages[0].prompt;
