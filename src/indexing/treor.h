@@ -246,8 +246,8 @@ ReportNames ReportNamesFor(const std::string& inputName);
 // safe file replace, both or neither. An input that cannot be read, a report name equal to the
 // input (letter case aside), or a report that cannot be written shows a message and runs
 // nothing. Returns true when both reports were written; stoppedByFault (when given) tells
-// whether an internal fault stopped the run (its message is then in both reports). onIndexedCell receives every accepted cell
-// while the run goes on.
+// whether an internal fault stopped the run (its message is then in both reports).
+// onIndexedCell receives every accepted cell while the run goes on.
 bool RunIndexing(const std::string& inputName, const std::string& fullName,
                  const std::string& condensedName,
                  std::function<void(std::string_view line, bool repaint)> onProgress,
