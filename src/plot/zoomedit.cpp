@@ -3,6 +3,7 @@
 #include "plot/zoomedit.h"
 
 #include <QColor>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/vbtext.h"
@@ -55,12 +56,16 @@ PickResult PickAt(const ZoomTransform& t, double X, double Y) {
     if (std::fabs(xc - s.PeakPos(i)) < tolerance) {
       r.removed.emplace_back((double(s.PeakPos(i)) - x0) * t.XScale,
                              (double(s.PeakHeight(i)) - t.YBase) * t.YScale);
+      r.removedPeaks.push_back({s.PeakPos(i), s.PeakHeight(i)});
       RemovePeaks(static_cast<int>(i));
     } else {
       ++i;
     }
   }
-  if (r.removed.empty()) r.added = AddPeaks(xc, yc);
+  if (r.removed.empty()) {
+    r.added = AddPeaks(xc, yc);
+    r.addedPeak = {xc, yc};
+  }
   return r;
 }
 
@@ -78,17 +83,66 @@ void DrawPickTicks(platform::Canvas& target, const PickResult& r, double X, doub
   }
 }
 
-void DrawPickedPeaks(platform::Canvas& target, const ZoomTransform& t) {
+namespace {
+
+// Takes one peak equal to the list's entry (pos, height) out of the peaks; false when none is.
+bool TakeOut(std::vector<PickedPeak>& peaks, float pos, float height) {
+  const auto it = std::find_if(peaks.begin(), peaks.end(),
+                               [&](const PickedPeak& p) { return p.pos == pos && p.height == height; });
+  if (it == peaks.end()) return false;
+  peaks.erase(it);
+  return true;
+}
+
+}  // namespace
+
+void HandPickedPeaks::Restart() {
+  picks_.clear();
+  generation_ = S().PeakGeneration;
+}
+
+PickResult HandPickedPeaks::Pick(const ZoomTransform& t, double X, double Y) {
+  if (S().PeakGeneration != generation_) picks_.clear();  // the list was written since
+  const PickResult r = PickAt(t, X, Y);
+  // A click removes every peak near it, hand-picked or not; the record keeps what the list keeps.
+  for (const PickedPeak& p : r.removedPeaks) TakeOut(picks_, p.pos, p.height);
+  if (r.added) picks_.push_back(r.addedPeak);
+  generation_ = S().PeakGeneration;
+  return r;
+}
+
+std::vector<PickedPeak> HandPickedPeaks::Peaks() const {
+  if (S().PeakGeneration != generation_) return {};
+  return picks_;
+}
+
+void HandPickedPeaks::KeepOnlyThese() {
+  const std::vector<PickedPeak> kept = Peaks();
+  std::vector<PickedPeak> left = kept;
+  State& s = S();
+  for (long i = std::min<long>(s.PeakCount, kMaxPeaks); i >= 1; --i) {
+    if (TakeOut(left, s.PeakPos(i), s.PeakHeight(i))) {
+      s.PeakLabel(i) = "*";
+      s.PeakMatched(i) = 0;
+    } else {
+      RemovePeaks(static_cast<int>(i));
+    }
+  }
+  ++s.PeakGeneration;  // the labels of a peak match are gone
+  picks_ = kept;
+  generation_ = s.PeakGeneration;
+}
+
+void DrawPickedPeaks(platform::Canvas& target, const ZoomTransform& t, const std::vector<PickedPeak>& peaks) {
   if (!Usable(t) || t.byIndex) return;
   const State& s = S();
   const double x0 = s.XX(t.First);
-  const long count = s.PeakCount < 0 ? 0 : (s.PeakCount > kMaxPeaks ? kMaxPeaks : s.PeakCount);
   target.SetDrawMode(platform::DrawMode::CopyPen);
   target.SetForeColor(QColor(0, 0, 0));
   target.SetDrawWidth(1);
-  for (long i = 1; i <= count; ++i) {
-    const double px = (double(s.PeakPos(i)) - x0) * t.XScale;
-    const double py = (double(s.PeakHeight(i)) - t.YBase) * t.YScale;
+  for (const PickedPeak& p : peaks) {
+    const double px = (double(p.pos) - x0) * t.XScale;
+    const double py = (double(p.height) - t.YBase) * t.YScale;
     // Only ticks that lie in the 10000 x 10000 box (which also leaves out NaN).
     if (!(px >= 0 && px <= 10000 && py + 400 >= 0 && py + 200 <= 10000)) continue;
     target.Line(px, py + 200, px, py + 400);

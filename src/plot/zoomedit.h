@@ -32,10 +32,17 @@ std::optional<QPointF> ZoomToData(const ZoomTransform& t, double X, double Y);
 
 // --- peaks picked by hand ---
 
+// A peak of the list by its position and height (PeakPos, PeakHeight).
+struct PickedPeak {
+  float pos = 0, height = 0;
+};
+
 // What one click of the peak task did.
 struct PickResult {
-  std::vector<QPointF> removed;  // bases (px, py) of the ticks of the peaks removed
-  bool added = false;            // a peak was added at the click
+  std::vector<QPointF> removed;         // bases (px, py) of the ticks of the peaks removed
+  std::vector<PickedPeak> removedPeaks;  // those peaks as the list held them
+  bool added = false;                    // a peak was added at the click
+  PickedPeak addedPeak;                  // and as the list holds it
 };
 
 // Every peak closer than 4 * StepSize to the click's x is removed through RemovePeaks; when
@@ -48,11 +55,31 @@ PickResult PickAt(const ZoomTransform& t, double X, double Y);
 // draws the added one in black (line width 1) at the click (X, Y).
 void DrawPickTicks(platform::Canvas& target, const PickResult& r, double X, double Y);
 
-// Draws the tick of every listed peak inside the zoom box as a click of the peak task draws it
+// The peaks picked by hand in one zoom window since the peak list was last emptied or written by
+// anything but the window's own clicks. While the list is not valid (a processing step changed
+// the curve it belongs to), these are the only peaks of the list the window may mark or keep.
+class HandPickedPeaks {
+ public:
+  // Starts again from the list as it stands: none of its peaks was picked by hand.
+  void Restart();
+  // One click of the peak task (PickAt), recorded.
+  PickResult Pick(const ZoomTransform& t, double X, double Y);
+  // The recorded peaks, all in the list; none once anything else has written the list since the
+  // last click or restart.
+  std::vector<PickedPeak> Peaks() const;
+  // The list keeps only the recorded peaks, unlabelled and unmatched, as they were picked.
+  void KeepOnlyThese();
+
+ private:
+  std::vector<PickedPeak> picks_;
+  uint64_t generation_ = 0;  // PeakGeneration after the window's last edit of the list
+};
+
+// Draws the tick of each of the peaks inside the zoom box as a click of the peak task draws it
 // (black, line width 1, from 200 to 400 plot units above the peak): the marks of the peaks
 // picked by hand, which the zoom plot leaves out while the peak list is not valid. Nothing
 // without a usable transform or after the Fourier zoom (no peaks are picked there).
-void DrawPickedPeaks(platform::Canvas& target, const ZoomTransform& t);
+void DrawPickedPeaks(platform::Canvas& target, const ZoomTransform& t, const std::vector<PickedPeak>& peaks);
 
 // --- background points ---
 

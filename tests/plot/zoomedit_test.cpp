@@ -309,11 +309,11 @@ TEST_F(ZoomEditTest, PickedPeakTicksAreDrawnForThePeaksInsideTheBox) {
       {"above the box", 35.0f, 990, false},  // its tick starts at 10100
       {"height not a number", 36.0f, std::nanf(""), false},
   };
-  S().PeakCount = 0;
-  for (const Peak& p : peaks) ASSERT_TRUE(kestrel::AddPeaks(p.pos, p.height)) << p.name;
+  std::vector<kestrel::PickedPeak> picked;
+  for (const Peak& p : peaks) picked.push_back({p.pos, p.height});
   kp::RecordingCanvas canvas(700, 440);
   canvas.Scale(-1500, 11000, 11000, -1300);
-  kestrel::DrawPickedPeaks(canvas, kZoom);
+  kestrel::DrawPickedPeaks(canvas, kZoom, picked);
   const auto lines = canvas.CallsOf(kp::CanvasOp::Line);
   std::size_t next = 0;
   for (const Peak& p : peaks) {
@@ -332,9 +332,56 @@ TEST_F(ZoomEditTest, PickedPeakTicksAreDrawnForThePeaksInsideTheBox) {
   // No ticks after the Fourier zoom or without a zoom.
   for (const ZoomTransform& t : {ZoomTransform{1000, 10, 0, 501, true}, ZoomTransform{}}) {
     kp::RecordingCanvas empty(700, 440);
-    kestrel::DrawPickedPeaks(empty, t);
+    kestrel::DrawPickedPeaks(empty, t, picked);
     EXPECT_TRUE(empty.CallsOf(kp::CanvasOp::Line).empty()) << "byIndex " << t.byIndex;
   }
+}
+
+// The record of the peaks picked by hand: it follows the clicks, forgets itself when anything
+// else writes the list, and an out-of-date list keeps only what it records.
+TEST_F(ZoomEditTest, HandPickedPeaksFollowTheClicksUntilTheListIsWrittenElsewhere) {
+  auto positions = [](const std::vector<kestrel::PickedPeak>& peaks) {
+    std::vector<float> out;
+    for (const auto& p : peaks) out.push_back(p.pos);
+    return out;
+  };
+  auto listed = [] {
+    std::vector<float> out;
+    for (long i = 1; i <= S().PeakCount; ++i) out.push_back(S().PeakPos(i));
+    return out;
+  };
+  auto X = [](float x) { return (double(x) - double(S().XX(501))) * kZoom.XScale; };
+  // A searched list of two peaks, then the window starts its record.
+  for (float x : {32.0f, 36.0f}) ASSERT_TRUE(kestrel::AddPeaks(x, 500));
+  S().PeakLabel(1) = "111";
+  kestrel::HandPickedPeaks picks;
+  picks.Restart();
+  EXPECT_TRUE(picks.Peaks().empty()) << "the searched peaks were not picked by hand";
+  picks.Pick(kZoom, X(34.0f), 4000);
+  picks.Pick(kZoom, X(38.0f), 4000);
+  picks.Pick(kZoom, X(36.0f), 4000);  // drops a searched peak
+  picks.Pick(kZoom, X(38.0f), 4000);  // drops a picked one
+  EXPECT_EQ(positions(picks.Peaks()), std::vector<float>{34.0f});
+  EXPECT_EQ(listed(), (std::vector<float>{32.0f, 34.0f}));
+
+  // A peak match writes labels only: the record stands. The list made out of date keeps the
+  // picked peak alone, unlabelled.
+  S().PeakLabel(2) = "200";
+  S().PeakMatched(2) = 1;
+  picks.KeepOnlyThese();
+  EXPECT_EQ(listed(), std::vector<float>{34.0f});
+  EXPECT_EQ(S().PeakLabel(1), "*");
+  EXPECT_EQ(S().PeakMatched(1), 0);
+  EXPECT_FLOAT_EQ(S().PeakHeight(1), 400);
+  EXPECT_EQ(positions(picks.Peaks()), std::vector<float>{34.0f}) << "still the record";
+
+  // Anything else that writes the list (a search, an import, a correction) ends the record.
+  ASSERT_TRUE(kestrel::AddPeaks(37.0f, 500));
+  EXPECT_TRUE(picks.Peaks().empty());
+  picks.KeepOnlyThese();
+  EXPECT_EQ(S().PeakCount, 0) << "nothing of that list was picked by hand";
+  picks.Pick(kZoom, X(33.0f), 4000);
+  EXPECT_EQ(positions(picks.Peaks()), std::vector<float>{33.0f}) << "a new record from the next click";
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ void frmZoom::MDIForm_Load() {
     s.PeakCount = 0;
     ++s.PeakGeneration;
   }
+  handPicks_.Restart();
   if (QWidget* wave = LoadWindow("frmWaveL")) wave->hide();
   PickMode = false;
   BackgroundMode = false;
@@ -149,9 +150,9 @@ ZoomOutcome frmZoom::ShowZoom() {
   const ZoomOutcome out = ZoomByTag(c, S().PlotTag, StoredZoomRect());
   if (out.drawn) {
     byIndex_ = out.kind == ZoomKind::Fourier;
-    // The zoom plot marks the peak list only while it is valid; the peaks picked by hand are in
-    // the list all the same.
-    if (!S().PeaksValid) DrawPickedPeaks(c, StoredZoomTransform(byIndex_));
+    // The zoom plot marks the peak list only while it is valid; otherwise the window marks the
+    // peaks picked by hand since the list was emptied, never a list the curve has outgrown.
+    if (!S().PeaksValid) DrawPickedPeaks(c, StoredZoomTransform(byIndex_), handPicks_.Peaks());
     c.SetDrawWidth(2);
     DrawBackgroundLine(c, points_);
   }
@@ -282,7 +283,7 @@ void frmZoom::ZoomPicture_MouseDown(int button, int /*shift*/, double X, double 
     }
     lastPick_.start();
     lastPickAt_ = at;
-    const PickResult r = PickAt(StoredZoomTransform(byIndex_), X, Y);
+    const PickResult r = handPicks_.Pick(StoredZoomTransform(byIndex_), X, Y);
     DrawPickTicks(ZoomPicture->canvas(), r, X, Y);
     ZoomPicture->update();
   }
@@ -364,6 +365,8 @@ void frmZoom::peakplot() {
     platform::MsgBox(kPeakSearchNotAvailable);
     return;
   }
+  // A list that a processing step put out of date keeps only the peaks picked here since.
+  if (!s.PeaksValid) handPicks_.KeepOnlyThese();
   s.PeaksValid = true;
   if (platform::Canvas* main = MainPicture()) XRDPlot(*main, *curve);
   unsetCursor();

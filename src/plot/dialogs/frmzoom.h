@@ -59,8 +59,8 @@ class frmZoom : public QWidget {
   // background line of the points set.
   void MDIForm_Resize();
   // Draws the zoom rectangle of the store by the plot tag into ZoomPicture, and over it what the
-  // window's tasks add: the ticks of the listed peaks while the zoom plot leaves them out (the
-  // peak list is not valid) and the line of the background points. The drag on the main plot
+  // window's tasks add: while the zoom plot leaves the peak list out (it is not valid), the ticks
+  // of the peaks picked here since the list was emptied; and the line of the background points. The drag on the main plot
   // and the zoom-parameter dialog call this after showing the window; every background point
   // set or dropped redraws the picture so.
   ZoomOutcome ShowZoom();
@@ -92,10 +92,11 @@ class frmZoom : public QWidget {
   void FinePlot();
   // Finish of the background task: false when the window is to stay open.
   bool FinishBackground();
-  // Finish of the peak task.
+  // Finish of the peak task: an out-of-date list first keeps only the peaks picked here.
   void peakplot();
 
   BackgroundPoints points_;
+  HandPickedPeaks handPicks_;
   bool byIndex_ = false;
   QRect promptPlace_;  // the prompt label's own place, in pixels
   QElapsedTimer lastPick_;  // the last press that picked, to know a double click's second press

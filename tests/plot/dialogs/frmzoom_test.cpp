@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/picturebox.h"
 #include "plot/apifont.h"
@@ -373,6 +374,37 @@ bool DarkNear(const kp::RasterCanvas& c, double X, double Y) {
   return false;
 }
 
+// A peak tick near a picture position: the black tick of a peak picked by hand or the blue one
+// that the zoom plot draws for a valid list.
+bool TickNear(const kp::RasterCanvas& c, double X, double Y) {
+  const QPoint at = c.ToDevice(X, Y).toPoint();
+  const QImage& img = c.Image();
+  for (int dx = -1; dx <= 1; ++dx) {
+    const QPoint p(at.x() + dx, at.y());
+    if (!img.valid(p)) continue;
+    const QColor colour = img.pixelColor(p);
+    if (colour.lightness() < 100 || colour == QColor(0, 0, 255)) return true;
+  }
+  return false;
+}
+
+// Opens a dialog from a main-window menu, as the user does, and presses its buttons in order.
+void RunDialog(kestrel::FrmChart* chart, const char* menu, int item, const char* window,
+               std::initializer_list<const char*> buttons) {
+  chart->EnableDataMenus();
+  QAction* entry = chart->MenuItem(menu, item);
+  ASSERT_NE(entry, nullptr) << menu;
+  entry->trigger();
+  QWidget* dialog = kestrel::FindOpenWindow(window);
+  ASSERT_NE(dialog, nullptr) << window;
+  for (const char* name : buttons) {
+    auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << window << " " << name;
+    button->click();
+  }
+  QApplication::processEvents();
+}
+
 // Each background point redraws the picture from what is there now: the peaks picked since the
 // first point keep their ticks, a peak taken back loses its own, and the line is the one of the
 // present points.
@@ -398,6 +430,84 @@ TEST_F(ZoomWindowTest, ABackgroundPointKeepsThePeaksPickedSinceTheFirstPoint) {
   Click(z, 0, 0, kp::vbRightButton);
   EXPECT_FALSE(DarkNear(c, PicX(35), 2000)) << "the line of a dropped point";
   EXPECT_TRUE(DarkNear(c, PicX(33), 5300));
+}
+
+// A peak list that a processing step has put out of date is never marked in the zoom window: not
+// the searched peaks, whose heights belong to the curve before the step, and not the peaks
+// picked before the search replaced the list. Peaks picked since still are.
+TEST_F(ZoomWindowTest, AnOutOfDatePeakListIsNotMarked) {
+  S().WaveLength = 1.5405981;  // the search's OK then lists the peaks; the save is cancelled
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  z->mnuTask_Click(0);
+  Click(z, PicX(35), 500);  // 50 counts, picked before the search
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  RunDialog(chart_, "mnuPeak", 0, "FrmPeak1", {"cmdPeak", "CmdOK"});
+  ASSERT_TRUE(S().PeaksValid);
+  ASSERT_GE(S().PeakCount, 1);
+  ASSERT_NEAR(S().PeakPos(1), 31.7, 0.05);
+  TypeRange("30", "40", "0", "6000");
+  const kp::RasterCanvas& c = z->ZoomPicture->canvas();
+  // The middle of a tick above a peak of the given height, in the zoom as drawn.
+  auto tickY = [](double height) { return (height - S().ZoomYBase) * S().ZoomYScale + 300; };
+  const double searched = S().PeakHeight(1);
+  ASSERT_TRUE(TickNear(c, PicX(S().PeakPos(1)), tickY(searched))) << "a valid list is marked";
+
+  RunDialog(chart_, "mnuBackgrnd", 0, "frmBackgrnd", {"CmdShow", "CmdOK"});
+  ASSERT_FALSE(S().PeaksValid);
+  ASSERT_EQ(S().PlotTag, "YYC");
+  TypeRange("30", "40", "0", "6000");
+  EXPECT_EQ(z, zoom()) << "the same window, shown again";
+  EXPECT_FALSE(TickNear(c, PicX(S().PeakPos(1)), tickY(searched))) << "the searched peak";
+  EXPECT_FALSE(TickNear(c, PicX(35), tickY(50))) << "the peak picked before the search";
+
+  z->mnuTask_Click(0);
+  Click(z, PicX(37), 3000);
+  z->MDIForm_Resize();
+  EXPECT_TRUE(TickNear(c, PicX(37), 3300)) << "a peak picked since";
+  EXPECT_FALSE(TickNear(c, PicX(S().PeakPos(1)), tickY(searched)));
+}
+
+// Finish after a processing step that put the list out of date: the peak task keeps and marks
+// only the peaks picked in the window (their hkl labels gone with the old list); the background
+// task marks none.
+TEST_F(ZoomWindowTest, FinishAfterAProcessingStepKeepsOnlyThePeaksPickedHere) {
+  for (const bool pickLast : {true, false}) {
+    SCOPED_TRACE(pickLast ? "Finish in the peak task" : "Finish in the background task");
+    kestrel::testing::CloseAllWindows(chart_);
+    S().PlotTag = "Yint";
+    kestrel::RedrawMainPlot();
+    S().WaveLength = 1.5405981;
+    RunDialog(chart_, "mnuPeak", 0, "FrmPeak1", {"cmdPeak", "CmdOK"});
+    kestrel::testing::CloseAllWindows(chart_);  // the listing in the editor
+    ASSERT_EQ(S().PeakCount, 2);
+    S().PeakLabel(1) = "111";  // as a peak match leaves it
+    S().PeakLabel(2) = "200";
+    S().ShowHkl = true;
+    frmZoom* z = OpenZoom();
+    ASSERT_NE(z, nullptr);
+    QPointer<frmZoom> guard(z);
+    z->mnuTask_Click(0);
+    Click(z, PicX(35), 500);
+    z->mnuTask_Click(2);
+    for (double x : {30.5, 34.0, 39.5}) Click(z, PicX(x), 1000);
+    if (pickLast) z->mnuTask_Click(0);
+    RunDialog(chart_, "mnuSmooth", 1, "FrmSmooth", {"cmdSmooth", "CmdOK"});
+    ASSERT_FALSE(S().PeaksValid);
+    ASSERT_EQ(S().PlotTag, "YYS");
+    ASSERT_FALSE(guard.isNull());
+    z->cmdFinish->click();
+    QApplication::processEvents();
+    if (pickLast) {
+      EXPECT_TRUE(S().PeaksValid);
+      ASSERT_EQ(S().PeakCount, 1);
+      EXPECT_NEAR(S().PeakPos(1), 35, 1e-4);
+      EXPECT_EQ(S().PeakLabel(1), "*");
+    } else {
+      EXPECT_EQ(S().PlotTag, "YYC");
+      EXPECT_FALSE(S().PeaksValid) << "the main plot marks no peak";
+    }
+  }
 }
 
 // Every prompt the window shows, from its Task menu or from the main window's menus, fits in its
