@@ -545,7 +545,7 @@ TEST(CellRefineStops, AnUndeterminedParameterStopsTheFit) {
   const std::vector<Observation> same = {{3, 0, 0, 55.0f}, {2, 2, 1, 55.0f}, {3, 0, 0, 55.01f}, {2, 2, 1, 54.99f}};
   const Case cases[] = {
       {"orthorhombic, h00 only", 3, {4.3, 5.7, 7.9, 90, 90, 90}, h00, "Refinement failed: parameter 3 is undetermined."},
-      {"cubic, 100 eight times", 7, {2.97, 2.97, 2.97, 90, 90, 90}, one,
+      {"cubic, 100 eight times", 7, {4.0, 4.0, 4.0, 90, 90, 90}, one,
        "Refinement failed: parameter 2 is undetermined."},
       {"cubic, 300 and 221", 7, {5.0, 5.0, 5.0, 90, 90, 90}, same, "Refinement failed: parameter 2 is undetermined."},
   };
