@@ -18,6 +18,7 @@ WriteStatus failure(int error, const std::string& what) {
   WriteStatus s;
   s.outcome = (error == ENOSPC || error == EDQUOT || error == EFBIG) ? WriteOutcome::DiskFull : WriteOutcome::Failed;
   s.detail = what + ": " + std::strerror(error);
+  s.error = error;
   return s;
 }
 

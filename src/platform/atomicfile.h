@@ -15,6 +15,7 @@ enum class WriteOutcome {
 struct WriteStatus {
   WriteOutcome outcome = WriteOutcome::Written;
   std::string detail;  // what went wrong, for diagnostics (not a user message)
+  int error = 0;       // the system's error number of the failure; 0 when written
   bool ok() const { return outcome == WriteOutcome::Written; }
 };
 

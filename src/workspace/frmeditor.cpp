@@ -444,8 +444,11 @@ SaveOutcome WriteTextFile(const std::string& fileName) {
   frmEditor& editor = Editor();
   const auto status = platform::AtomicWrite(fileName, editor.Text() + "\r\n");
   if (!status.ok()) {
-    editor.ForgetShownFile();
-    MsgBox("Error occurred while trying to close file, please retry.", platform::vbExclamation);
+    // The box keeps its text, its name and its changes: nothing was saved.
+    std::string message = "Error occurred while trying to close file, please retry.";
+    if (status.error != 0)
+      message += "\r" + platform::FileNameLatin1(fileName) + ": " + std::generic_category().message(status.error);
+    MsgBox(message, platform::vbExclamation);
     return SaveOutcome::Failed;
   }
   // The file now holds what the box shows.

@@ -108,7 +108,8 @@ bool LoadTextFile(const std::string& fileName);
 // Writes the text of txtEdit followed by CR LF to the file, asking before it overwrites one.
 enum class SaveOutcome { Saved, NoName, Declined, Failed };
 SaveOutcome SaveTextFile(const std::string& fileName);
-// The same write without the question, for callers that have asked the user themselves.
+// The same write without the question, for callers that have asked the user themselves. A
+// failed write leaves the box as it was: a text typed and not saved stays so, under its name.
 SaveOutcome WriteTextFile(const std::string& fileName);
 
 // Before a run reads a file that the editor shows with changes typed since it was read or

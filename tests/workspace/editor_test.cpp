@@ -293,7 +293,8 @@ TEST_F(EditorTest, SaveIntoAMissingFolderReportsTheFailure) {
   Editor().SetText("text");
   EXPECT_EQ(SaveTextFile(dir.file("no such folder/a.txt")), SaveOutcome::Failed);
   ASSERT_EQ(seams.messages.size(), 1u);
-  EXPECT_EQ(seams.messages[0].prompt, "Error occurred while trying to close file, please retry.");
+  EXPECT_EQ(seams.messages[0].prompt, "Error occurred while trying to close file, please retry.\r" +
+                                          dir.file("no such folder/a.txt") + ": No such file or directory");
   EXPECT_EQ(seams.messages[0].buttons, platform::vbExclamation);
 }
 

@@ -322,6 +322,34 @@ TEST_F(TreorWindow, EditedInputInTheEditorIsSavedOrKeptBeforeARun) {
   EXPECT_TRUE(fs::exists(dir_.file("copy.OUT")));
 }
 
+// A Save As that fails (its folder is a file) keeps the edited text unsaved under the name it
+// had, says which file and why, and Start still offers to save the edit before it runs.
+TEST_F(TreorWindow, FailedSaveKeepsTheEditUnsavedUnderItsName) {
+  const std::string zn = dir_.file("Zn.ndx");
+  WriteFile(zn, Job("ZN"));
+  seams_.fileAnswers.push_back(platform::FileDialogAnswer{zn, 3});
+  Item("mnuFile", 1)->trigger();
+  QTextCursor(Editor().txtEdit->document()).insertText(QStringLiteral("Edited "));
+  const std::string target = zn + "/copy.ndx";
+  seams_.fileAnswers.push_back(platform::FileDialogAnswer{target, 1});
+  seams_.messages.clear();
+  Editor().MnuFileItem_Click(2);  // Save As
+  EXPECT_EQ(seams_.prompts(), std::vector<std::string>{"Error occurred while trying to close file, please retry.\r" +
+                                                       target + ": Not a directory"});
+  EXPECT_EQ(Editor().Caption(), "Text Editor: " + zn);
+  EXPECT_EQ(S().CurrentFileName, zn);
+  EXPECT_TRUE(Editor().ShowsChangedFile(zn));
+
+  seams_.messages.clear();
+  seams_.messageAnswers = {platform::vbCancel};
+  Item("mnuIndex", 1)->trigger();
+  EXPECT_EQ(seams_.prompts(), std::vector<std::string>{"The input file " + zn +
+                                                       " has been changed in the editor. Save the changes before indexing?"});
+  EXPECT_FALSE(fs::exists(dir_.file("Zn.OUT")));
+  EXPECT_EQ(Text(Editor().txtEdit).rfind("Edited ZN\n", 0), 0u);
+  EXPECT_EQ(*platform::ReadFileBytes(zn), Job("ZN"));
+}
+
 // The editor holds only the first 32768 bytes of a longer input file: writing the box back
 // would cut the file, so no save is offered and the file stays whole.
 TEST_F(TreorWindow, InputLongerThanTheEditorHoldsIsNotWrittenBack) {
