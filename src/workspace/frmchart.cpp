@@ -365,7 +365,7 @@ void FrmChart::MnuFileItem_Click(int index) {
   switch (index) {
     case 1: {
       // Open: a text file into the text editor, once text typed there is saved or given up.
-      if (frmEditor* editor = LoadedEditor(); editor && !editor->MayDiscardEdits()) return;
+      if (!MayDiscardEditorText()) return;
       platform::CommonDialog& dialog = W().CDialog1;
       dialog.Filter = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Dat Files (*.dat)|*.dat";
       dialog.FilterIndex = 2;

@@ -246,6 +246,7 @@ void frmEditor::RememberShownFile(const std::string& name) {
 
 bool frmEditor::ShowsUnchangedFile(const std::string& name) const {
   if (windowTitle() != FileCaption(name)) return false;
+  if (txtEdit->document()->isModified()) return false;  // typed in: the file differs
   if (!shownFile || shownFile->name != name) return false;
   const auto now = StampOf(name);
   return now && now->size == shownFile->size && now->modified == shownFile->modified;
@@ -253,6 +254,11 @@ bool frmEditor::ShowsUnchangedFile(const std::string& name) const {
 
 bool frmEditor::ShowsChangedFile(const std::string& name) const {
   return shownFile && shownFile->name == name && txtEdit->document()->isModified();
+}
+
+void frmEditor::StandInFor(const std::string& name) {
+  shownFile = StampOf(name);  // none when the file does not exist
+  txtEdit->document()->setModified(true);
 }
 
 void frmEditor::unloadFromCode() {
@@ -391,12 +397,19 @@ frmEditor& Editor() {
 
 frmEditor* LoadedEditor() { return g_editor.data(); }
 
-void ShowInEditor(const std::string& text, const std::string& caption) {
+bool MayDiscardEditorText() {
+  frmEditor* editor = LoadedEditor();
+  return !editor || editor->MayDiscardEdits();
+}
+
+bool ShowInEditor(const std::string& text, const std::string& caption) {
+  if (!MayDiscardEditorText()) return false;
   frmEditor& editor = Editor();
   editor.SetText(text);
   editor.SetCaption(caption);
   editor.show();
   editor.raise();
+  return true;
 }
 
 bool LoadTextFile(const std::string& fileName) {
@@ -458,14 +471,17 @@ SaveOutcome WriteTextFile(const std::string& fileName) {
 
 bool OfferToSaveChanges(const std::string& fileName, const std::string& question) {
   frmEditor* editor = LoadedEditor();
-  if (!editor || !editor->ShowsChangedFile(fileName)) return true;
-  // The box holds only the start of a longer file: writing it back would cut the file.
-  if (editor->shownFile->size > kEditorTextLimit) return true;
-  const int answer = MsgBox(question, platform::vbYesNoCancel + platform::vbQuestion);
-  if (answer == platform::vbNo) return true;
-  if (answer != platform::vbYes) return false;
-  return WriteTextFile(fileName) == SaveOutcome::Saved;
+  // The box holds only the start of a longer file: writing it back would cut the file, so it
+  // is treated as any other typed text.
+  if (editor && editor->ShowsChangedFile(fileName) && editor->shownFile->size <= kEditorTextLimit) {
+    const int answer = MsgBox(question, platform::vbYesNoCancel + platform::vbQuestion);
+    if (answer == platform::vbNo) return true;
+    if (answer != platform::vbYes) return false;
+    return WriteTextFile(fileName) == SaveOutcome::Saved;
+  }
+  return MayDiscardEditorText();
 }
+
 
 void UnloadEditor(int16_t closeReason) {
   if (closeReason == 0 || closeReason == 3) CloseAboutBox();

@@ -38,6 +38,7 @@ class frmEditor : public QMainWindow {
   // The text of txtEdit as Latin-1 bytes, line breaks as CR LF; characters outside Latin-1 as "?".
   std::string Text() const;
   // Replaces the whole text; CR LF, LF and CR all end a line. The box then shows no file.
+  // It asks nothing: a producer asks MayDiscardEditorText() before it begins.
   void SetText(const std::string& latin1);
   // Appends CR LF and a line to the text, as producers that build a listing line by line do.
   void AppendLine(const std::string& latin1);
@@ -79,9 +80,14 @@ class frmEditor : public QMainWindow {
   std::optional<ShownFile> shownFile;
   void ForgetShownFile() { shownFile.reset(); }
   void RememberShownFile(const std::string& name);
+  // True when the box shows the file `name` as it is on disk, under its caption, untyped in.
   bool ShowsUnchangedFile(const std::string& name) const;
   // True when the box shows the file `name` and has been typed into since it was read or written.
   bool ShowsChangedFile(const std::string& name) const;
+  // The box holds a text meant for the file `name` that the file does not hold (its writing was
+  // declined or failed): the text counts as a change of that file not yet saved, so it is not
+  // lost nor the file run without the question.
+  void StandInFor(const std::string& name);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -98,11 +104,19 @@ frmEditor& Editor();
 // The editor window when it is loaded, else nullptr.
 frmEditor* LoadedEditor();
 
-// Puts a listing into txtEdit, sets the caption and shows the window, not modally.
-void ShowInEditor(const std::string& text, const std::string& caption);
+// The one rule before the editor's text is replaced: while the box holds
+// text typed and not saved, asks kUnsavedEdits (Yes saves it, through Save As; No gives it up;
+// Cancel keeps it). True when the caller may go on; false when it must leave the text, and
+// everything else it was about to do, as it is. Nothing is asked while nothing typed is at stake.
+bool MayDiscardEditorText();
+
+// Puts a listing into txtEdit, sets the caption and shows the window, not modally, once
+// MayDiscardEditorText() allows it. False, and nothing changed, when the user cancels.
+bool ShowInEditor(const std::string& text, const std::string& caption);
 
 // Puts a text file into txtEdit (at most its first 32768 bytes). It does not show the window
-// and does not change CurrentFileName. Returns true when the box shows the file.
+// and does not change CurrentFileName. Returns true when the box shows the file. It asks
+// nothing: its callers ask MayDiscardEditorText() before their file dialog or run.
 bool LoadTextFile(const std::string& fileName);
 
 // Writes the text of txtEdit followed by CR LF to the file, asking before it overwrites one.
@@ -112,10 +126,12 @@ SaveOutcome SaveTextFile(const std::string& fileName);
 // failed write leaves the box as it was: a text typed and not saved stays so, under its name.
 SaveOutcome WriteTextFile(const std::string& fileName);
 
-// Before a run reads a file that the editor shows with changes typed since it was read or
-// written, asks `question` (Yes, No, Cancel); Yes writes the box to the file. False when the
-// user cancels or the write fails; true otherwise, also when there is nothing to save or the
-// box holds only the start of a file longer than kEditorTextLimit.
+// Before a run reads `fileName` from disk and its listing replaces the editor's text. When the
+// editor shows that file with changes typed since it was read or written, asks `question`
+// (Yes, No, Cancel); Yes writes the box to the file, No runs the file as it is. Any other text
+// typed and not saved (also the changed start of a file longer than kEditorTextLimit, which
+// writing back would cut) gets the question of MayDiscardEditorText(), whose Yes saves it
+// through Save As. False when the user cancels or the save fails; true otherwise.
 bool OfferToSaveChanges(const std::string& fileName, const std::string& question);
 
 // The editor is about to close: reason 0 (its title bar or control menu) and 3 (the task

@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include "store/state.h"
+
 namespace kestrel::testing {
 
 // Lines of a cubic F lattice (h, k, l all even or all odd) with a = 4.0 A at 1.5406 A up to
@@ -26,6 +28,20 @@ inline std::vector<float> CubicFLines(double shift, double displacement = 0, dou
     lines.push_back(static_cast<float>(twoTheta + shift));
   }
   return lines;
+}
+
+// Fills the peak list with the positions (heights 100, areas 10, FWHM 0.1) and makes it valid.
+inline void SetPeakPositions(const std::vector<float>& positions) {
+  State& s = S();
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const long k = static_cast<long>(i) + 1;
+    s.PeakPos(k) = positions[i];
+    s.PeakHeight(k) = 100;
+    s.PeakArea(k) = 10;
+    s.PeakFWHM(k) = 0.1f;
+  }
+  s.PeakCount = static_cast<int16_t>(positions.size());
+  s.PeaksValid = true;
 }
 
 }  // namespace kestrel::testing

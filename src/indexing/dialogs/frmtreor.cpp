@@ -119,10 +119,12 @@ void frmTreor::mnuIndex_Click(int index) {
   InputName = S().CurrentFileName;
   // Both runs read the input file from disk, and a built-in run then replaces the editor's text
   // by its report: changes typed into the editor's copy of the input are saved first or dropped
-  // knowingly.
+  // knowingly, and so is any other text typed there, whose Save As makes the saved file the one
+  // that runs.
   if (!OfferToSaveChanges(InputName, "The input file " + platform::FileNameLatin1(InputName) +
                                          " has been changed in the editor. Save the changes before indexing?"))
     return;
+  InputName = S().CurrentFileName;
   if (index == 1) runBuiltIn();
   else if (index == 2) runExternal();
 }
@@ -145,6 +147,9 @@ void frmTreor::useCurrentPeaks() {
            platform::vbExclamation);
     return;
   }
+  // The input replaces the editor's text: text typed there is saved or given up first, and a
+  // Cancel writes nothing and leaves the current file as it is.
+  if (!MayDiscardEditorText()) return;
   const std::string name = (folder / NdxFileName(st.PatternTitle)).string();
   st.CurrentFileName = name;
   frmEditor& editor = Editor();
@@ -152,7 +157,9 @@ void frmTreor::useCurrentPeaks() {
   editor.setWindowTitle(platform::FileNameText(name));
   editor.CMDialog1.FileName = name;
   editor.show();
-  SaveTextFile(name);
+  // An input the file does not hold (overwrite declined, write failed) stands in for it as an
+  // unsaved change, so that Start asks before it runs the file.
+  if (SaveTextFile(name) != SaveOutcome::Saved) editor.StandInFor(name);
   editor.SetFileCaption(name);
   InputName = st.CurrentFileName;
   txtEdit->setPlainText(QStringLiteral("   Input File Name= ") + platform::FileNameText(name) +
@@ -160,6 +167,8 @@ void frmTreor::useCurrentPeaks() {
 }
 
 void frmTreor::openOldDataFile() {
+  // The file replaces the editor's text: text typed there is saved or given up first.
+  if (!MayDiscardEditorText()) return;
   frmEditor& editor = Editor();
   editor.CMDialog1.Filter = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Index Files (*.ndx)|*.ndx";
   editor.CMDialog1.FilterIndex = 3;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "platform/seams.h"
@@ -422,17 +423,21 @@ void frmDhklr::CmdDhkl_Click() {
   }
   if (s.EnergyDispersive) s.DetectorAngle = g.DetectorAngle;
 
+  // Text typed into the editor and not saved is saved or given up before the listing replaces
+  // it; on a Cancel the lines are calculated all the same and the editor keeps its text.
   const std::string header = DhklHeader(Texts(), g);
-  ShowInEditor(header, kCaptionDhkl);
+  const bool listed = ShowInEditor(header, kCaptionDhkl);
   const DhklRun run = CalculateLines(g, LatticeData().lines);
   if (run.outcome == DhklOutcome::Overflow) MsgBox(kMsgTooManyLines);
-  ShowInEditor(header + run.body, kCaptionDhkl);
+  if (listed) ShowInEditor(header + run.body, kCaptionDhkl);
 }
 
 void frmDhklr::CmdMatch_Click() {
   State& s = S();
+  // As with Calculate: a Cancel of the question about typed text keeps the editor's text, and
+  // the match is made all the same.
   std::string text = MatchHeader(Texts());
-  ShowInEditor(text, kCaptionMatch);
+  const bool listed = ShowInEditor(text, kCaptionMatch);
   processing::Hourglass hourglass(this);
   LatticeLists& data = LatticeData();
   const long peaks = PeaksInUse();
@@ -455,7 +460,7 @@ void frmDhklr::CmdMatch_Click() {
     MsgBox(kMsgNoMatchPlot);
   }
   text += MatchBody(data.match, pos, height, s.EnergyDispersive, s.WaveLength, s.DetectorAngle);
-  ShowInEditor(text, kCaptionMatch);
+  if (listed) ShowInEditor(text, kCaptionMatch);
   CmdRefine->setVisible(true);
 }
 
@@ -487,7 +492,12 @@ void frmDhklr::CmdRefine_Click() {
   const auto n = static_cast<std::size_t>(std::min<long>(PeaksInUse(), m.MatchH.count()));
   in.observations = MatchedObservations({s.PeakPos.data(), n}, {s.PeakMatched.data(), n}, {m.MatchH.data(), n},
                                         {m.MatchK.data(), n}, {m.MatchL.data(), n});
-  refinement_ = CellRefine(in, [](const std::string& listing) {
+  // The listing's first stage asks about text typed into the editor; after a Cancel the cell is
+  // refined all the same and no stage replaces the editor's text.
+  std::optional<bool> listed;
+  refinement_ = CellRefine(in, [&listed](const std::string& listing) {
+    if (!listed) listed = MayDiscardEditorText();
+    if (!*listed) return;
     frmEditor& editor = Editor();
     editor.SetCaption(kCaptionRefine);
     editor.SetText(listing);

@@ -68,7 +68,9 @@ std::optional<std::string> WrittenByThisRun(const fs::path& folder, const char* 
   return platform::ReadFileBytes(after.path->string());
 }
 
-void ShowInEditor(const std::string& text, const char* caption) {
+// The listing of a run replaces the editor's text; the question about typed text came before
+// the run.
+void ShowListing(const std::string& text, const char* caption) {
   frmEditor& editor = Editor();
   editor.SetText(text);
   editor.SetCaption(caption);
@@ -114,6 +116,9 @@ void frmZERK::Form_Load() {
 }
 
 void frmZERK::CmdEditZerk_Click() {
+  // The deck replaces the editor's text: text typed there is saved or given up first, and a
+  // Cancel leaves everything as it is.
+  if (!MayDiscardEditorText()) return;
   if (const std::string problem = EnsureFolder(folder_); !problem.empty()) {
     platform::MsgBox("The calculator's folder " + folder_.string() + " cannot be made: " + problem,
                      platform::vbExclamation);
@@ -137,12 +142,13 @@ void frmZERK::CmdEditZerk_Click() {
     platform::MsgBox("there is no zerk.dat file! \r(looked in " + folder_.string() + ")", platform::vbOKOnly);
   }
   frmEditor& editor = Editor();
+  // Without a deck the editor keeps its text, and its caption: that text is no deck.
   if (deck) {
     editor.SetText(*deck);
     editor.RememberShownFile(deckPath.string());
     deckPath_ = deckPath;
+    editor.SetCaption("Zerk.dat");
   }
-  editor.SetCaption("Zerk.dat");
   // Save As of the deck starts in the calculator's folder, under the deck's name.
   editor.CMDialog1.InitDir = folder_.string();
   editor.CMDialog1.FileName = deckPath.string();
@@ -171,11 +177,14 @@ void frmZERK::CmdZerk_Click() {
   }
 
   // The stages read the deck from disk, and the listing then replaces the editor's text:
-  // changes typed into the deck are saved first or dropped knowingly.
-  if (!deckPath_.empty() &&
-      !OfferToSaveChanges(deckPath_.string(), "The card deck " + deckPath_.string() +
-                                                  " has been changed in the editor. Save the changes before the run?"))
-    return;
+  // changes typed into the deck, or any other text typed there, are saved first or dropped
+  // knowingly; a Cancel runs nothing.
+  const bool mayRun = deckPath_.empty()
+                          ? MayDiscardEditorText()
+                          : OfferToSaveChanges(deckPath_.string(),
+                                               "The card deck " + deckPath_.string() +
+                                                   " has been changed in the editor. Save the changes before the run?");
+  if (!mayRun) return;
 
   const Listing stage1Before = Look(folder_, calc::kStage1ListingFile);
   const Listing stage2Before = Look(folder_, calc::kListingFile);
@@ -207,7 +216,7 @@ void frmZERK::CmdZerk_Click() {
     return;
   }
   // Stage 1's card echo and messages come first; when it stopped, its listing stands alone.
-  ShowInEditor(stage1Text.value_or("") + stage2Text.value_or(""), "Zerk.out");
+  ShowListing(stage1Text.value_or("") + stage2Text.value_or(""), "Zerk.out");
 }
 
 }  // namespace kestrel::lattice

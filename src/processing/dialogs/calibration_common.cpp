@@ -83,11 +83,6 @@ std::span<float> PeakPositions() {
   return {s.PeakPos.data(), static_cast<std::size_t>(count)};
 }
 
-void ShowPairReport(const std::string& report) {
-  frmEditor& editor = Editor();
-  editor.SetText(report);
-  editor.show();
-  editor.raise();
-}
+void ShowPairReport(const std::string& report, const char* caption) { ShowInEditor(report, caption); }
 
 }  // namespace kestrel::processing

@@ -44,8 +44,13 @@ bool RefuseUnlessAnglePeaks(const char* noPeakList);
 // Positions 1..PeakCount of the peak list (an empty span for a count below 1).
 std::span<float> PeakPositions();
 
-// The pair report of a search replaces the editor's text (its caption stays) and the editor
-// is shown.
-void ShowPairReport(const std::string& report);
+// Captions of the pair reports, which no file holds.
+inline constexpr const char* kZeroShiftPairsCaption = "Zero Shift Line Pairs";
+inline constexpr const char* kDisplacementPairsCaption = "Displacement Line Pairs";
+
+// The pair report of a search replaces the editor's text under its caption and the editor is
+// shown (ShowInEditor: text typed there is saved or given up first; a Cancel keeps it, and the
+// values found stay in their boxes).
+void ShowPairReport(const std::string& report, const char* caption);
 
 }  // namespace kestrel::processing

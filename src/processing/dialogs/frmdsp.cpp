@@ -81,7 +81,7 @@ void frmDsp::CmdAutoDsp_Click() {
   }
   SetLineText(TxtDsp, r.valueText);
   TxtDspCorrect->setText(TxtDsp->text());
-  ShowPairReport(r.report);
+  ShowPairReport(r.report, kDisplacementPairsCaption);
 }
 
 void frmDsp::CmdDspCorrect_Click() {

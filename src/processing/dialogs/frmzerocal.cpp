@@ -199,7 +199,7 @@ void FrmZerocal::CmdAutoZero_Click() {
   }
   SetLineText(TxtAutoZero, r.valueText);
   TxtZeroCorrect->setText(TxtAutoZero->text());
-  ShowPairReport(r.report);
+  ShowPairReport(r.report, kZeroShiftPairsCaption);
 }
 
 void FrmZerocal::CmdZeroCorrect_Click() {

@@ -13,6 +13,8 @@ namespace kestrel {
 
 void ListPeaks() {
   if (S().PeaksValid) {
+    // The listing replaces the editor's text: text typed there is saved or given up first.
+    if (!MayDiscardEditorText()) return;
     platform::CommonDialog& CDialog1 = W().CDialog1;
     CDialog1.FileName = ProposedName(CDialog1.FileName, "txt");
     CDialog1.Filter = kPeakFileFilter;
@@ -21,9 +23,10 @@ void ListPeaks() {
 
     const std::string listing = PeakListing();
     frmEditor& editor = Editor();
-    if (!chosen.empty()) editor.SetCaption(chosen);
     editor.SetText(listing);
-    if (!chosen.empty()) SaveTextFile(chosen);
+    // The caption names the file only when the file holds the listing.
+    const bool saved = !chosen.empty() && SaveTextFile(chosen) == SaveOutcome::Saved;
+    editor.SetCaption(saved ? chosen : kPeakListingCaption);
   }
   frmEditor& editor = Editor();
   editor.show();

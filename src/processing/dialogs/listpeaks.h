@@ -8,11 +8,15 @@ namespace kestrel {
 inline constexpr const char* kPeakFileFilter =
     "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Peak Files (*.pek)|*.pek";
 
+// The caption of a peak listing that no file holds.
+inline constexpr const char* kPeakListingCaption = "Peak Listing";
+
 // The peak listing command: when PeaksValid is set, proposes the file name of the main window's
 // file dialog with the extension "txt", asks for the peak file in that save dialog, puts the
-// listing (PeakListing) into the text editor under the chosen name and saves it there; then
-// shows the editor. A cancelled dialog still shows the listing but saves nothing and leaves the
-// caption as it was.
+// listing (PeakListing) into the text editor and saves it there, under the chosen name as
+// caption; then shows the editor. A cancelled dialog, a declined overwrite or a failed write
+// still show the listing, under kPeakListingCaption. Text typed into the editor and not saved
+// is offered for saving before anything else; a Cancel there lists, saves and shows nothing.
 void ListPeaks();
 
 }  // namespace kestrel

@@ -313,6 +313,7 @@ TEST_F(TreorWindow, EditedInputInTheEditorIsSavedOrKeptBeforeARun) {
   // A file read into the box afresh has no changes: the run starts at once.
   const std::string copy = dir_.file("copy.ndx");
   fs::copy_file(dir_.file("Cl powde.ndx"), copy);
+  seams_.messageAnswers.push_back(platform::vbNo);  // the cancelled edit is given up
   seams_.fileAnswers.push_back(platform::FileDialogAnswer{copy, 3});
   Item("mnuFile", 1)->trigger();
   ASSERT_EQ(window_->InputName, copy);
@@ -320,6 +321,51 @@ TEST_F(TreorWindow, EditedInputInTheEditorIsSavedOrKeptBeforeARun) {
   Item("mnuIndex", 1)->trigger();
   EXPECT_TRUE(seams_.messages.empty());
   EXPECT_TRUE(fs::exists(dir_.file("copy.OUT")));
+}
+
+// An input typed into the editor over another text (Manual Input) and not saved: Start asks
+// the editor's question first; Yes saves it through Save As and runs the file just saved, No
+// runs the current file as before, Cancel runs nothing.
+TEST_F(TreorWindow, StartAsksBeforeRunningAnotherFileThanTheTypedInput) {
+  struct Case {
+    int answer;
+    const char* runs;  // the input that ran, nullptr for none
+  };
+  const std::string typed = dir_.file("typed.ndx");
+  for (const Case& c : {Case{platform::vbYes, "typed.ndx"}, Case{platform::vbNo, "Cl powde.ndx"},
+                        Case{platform::vbCancel, nullptr}}) {
+    SCOPED_TRACE(c.answer);
+    Peaks(9);
+    Item("mnuFile", 0)->trigger();
+    Item("mnuIndex", 1)->trigger();  // the editor now shows the report
+    for (const char* name : {"Cl powde.OUT", "typed.ndx", "typed.OUT"}) fs::remove(dir_.file(name));
+    Item("mnuFile", 2)->trigger();
+    QTextCursor all(Editor().txtEdit->document());
+    all.select(QTextCursor::Document);
+    all.insertText(QString::fromLatin1(Job("TYPED")).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    seams_.messages.clear();
+    seams_.messageAnswers = {c.answer};
+    seams_.fileAnswers.push_back(platform::FileDialogAnswer{typed, 1});  // Save As, on Yes
+
+    Item("mnuIndex", 1)->trigger();
+
+    ASSERT_FALSE(seams_.prompts().empty());
+    EXPECT_EQ(seams_.prompts().front(), kUnsavedEdits);
+    EXPECT_EQ(fs::exists(typed), c.answer == platform::vbYes);
+    if (c.runs) {
+      const std::string input = dir_.file(c.runs);
+      EXPECT_EQ(window_->InputName, input);
+      const auto report = platform::ReadFileBytes(input.substr(0, input.size() - 3) + "OUT");
+      ASSERT_TRUE(report);
+      EXPECT_NE(report->find(c.answer == platform::vbYes ? "\r\n    TYPED\r\n" : "\r\n    NaCl powder\r\n"),
+                std::string::npos);
+    } else {
+      EXPECT_FALSE(fs::exists(dir_.file("Cl powde.OUT")));
+      EXPECT_EQ(Text(Editor().txtEdit).rfind("TYPED\n", 0), 0u);  // still the typed input
+    }
+    seams_.fileAnswers.clear();
+    delete LoadedEditor();
+  }
 }
 
 // A Save As that fails (its folder is a file) keeps the edited text unsaved under the name it
@@ -351,7 +397,8 @@ TEST_F(TreorWindow, FailedSaveKeepsTheEditUnsavedUnderItsName) {
 }
 
 // The editor holds only the first 32768 bytes of a longer input file: writing the box back
-// would cut the file, so no save is offered and the file stays whole.
+// would cut the file, so no write-back is offered (only the editor's own question, whose Save
+// As names a file) and the file stays whole.
 TEST_F(TreorWindow, InputLongerThanTheEditorHoldsIsNotWrittenBack) {
   const std::string input = dir_.file("long.ndx");
   std::string job = "LONG\r\n";
@@ -364,7 +411,7 @@ TEST_F(TreorWindow, InputLongerThanTheEditorHoldsIsNotWrittenBack) {
   QTextCursor(Editor().txtEdit->document()).insertText(QStringLiteral("Edited "));
   seams_.messages.clear();
   Item("mnuIndex", 1)->trigger();
-  for (const std::string& prompt : seams_.prompts()) EXPECT_EQ(prompt.find("Save the changes"), std::string::npos);
+  for (const std::string& prompt : seams_.prompts()) EXPECT_EQ(prompt.find("has been changed in the editor"), std::string::npos);
   const std::string after = *platform::ReadFileBytes(input);
   EXPECT_TRUE(after == job) << after.size() << " bytes instead of " << job.size();
 }

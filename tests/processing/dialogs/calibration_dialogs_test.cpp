@@ -25,19 +25,6 @@ using processing::FrmZerocal;
 
 constexpr int kZeroMenu = 2, kDspMenu = 3, kAberrationMenu = 4;  // Calculation menu entries
 
-void SetPeaks(const std::vector<float>& positions) {
-  State& s = S();
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    const long k = static_cast<long>(i) + 1;
-    s.PeakPos(k) = positions[i];
-    s.PeakHeight(k) = 100;
-    s.PeakArea(k) = 10;
-    s.PeakFWHM(k) = 0.1f;
-  }
-  s.PeakCount = static_cast<int16_t>(positions.size());
-  s.PeaksValid = true;
-}
-
 std::vector<float> Peaks() {
   std::vector<float> out;
   for (long i = 1; i <= S().PeakCount; ++i) out.push_back(S().PeakPos(i));
@@ -162,21 +149,21 @@ TEST_F(CalibrationDialogs, ZeroCalculatorClickIntoALineBoxEmptiesIt) {
 }
 
 TEST_F(CalibrationDialogs, FindZeroShiftFillsTheBoxesAndListsThePairs) {
-  SetPeaks(CubicFLines(+0.05));
+  SetPeakPositions(CubicFLines(+0.05));
   QWidget* d = choose("mnuCalc", kZeroMenu, "FrmZerocal");
-  Editor().SetCaption("Kept caption");
+  Editor().SetCaption("cu2.pek");  // an earlier listing's file, which does not hold the report
   click(d, "CmdAutoZero");
   EXPECT_EQ(box(d, "TxtAutoZero"), "-0.0500");
   EXPECT_EQ(box(d, "TxtZeroCorrect"), "-0.0500");
   const processing::PairSearch expected = processing::AutoZeroShift(Peaks(), S().StepSize, 0.20f);
   EXPECT_EQ(editorText(), expected.report);
-  EXPECT_EQ(LoadedEditor()->Caption(), "Kept caption");
+  EXPECT_EQ(LoadedEditor()->Caption(), processing::kZeroShiftPairsCaption);
   EXPECT_TRUE(LoadedEditor()->isVisible());
 }
 
 TEST_F(CalibrationDialogs, FindZeroShiftInEnergyModeUsesTheEnergySearch) {
   S().EnergyDispersive = true;
-  SetPeaks({8.02f, 16.02f, 24.02f});
+  SetPeakPositions({8.02f, 16.02f, 24.02f});
   QWidget* d = choose("mnuCalc", kZeroMenu, "FrmZerocal");
   set(d, "TxtMaxZero", "0.1");
   click(d, "CmdAutoZero");
@@ -204,7 +191,7 @@ TEST_F(CalibrationDialogs, FindZeroShiftRefusals) {
   };
   for (const Case& c : cases) {
     seams_->messages.clear();
-    SetPeaks(c.peaks);
+    SetPeakPositions(c.peaks);
     S().PeaksValid = c.valid;
     S().EnergyDispersive = c.energy;
     QWidget* d = choose("mnuCalc", kZeroMenu, "FrmZerocal");
@@ -219,7 +206,7 @@ TEST_F(CalibrationDialogs, FindZeroShiftRefusals) {
 }
 
 TEST_F(CalibrationDialogs, MakeZeroCorrectionShiftsPatternAndPeaksThenLists) {
-  SetPeaks({30.0f, 40.0f});
+  SetPeakPositions({30.0f, 40.0f});
   const float x1 = S().XX(1), xn = S().XX(S().Npts);
   const uint64_t generation = S().PeakGeneration;
   QWidget* d = choose("mnuCalc", kZeroMenu, "FrmZerocal");
@@ -258,7 +245,7 @@ TEST_F(CalibrationDialogs, MakeZeroCorrectionCases) {
   for (const Case& c : cases) {
     BuildSyntheticPattern();
     seams_->messages.clear();
-    SetPeaks({30.0f, 40.0f});
+    SetPeakPositions({30.0f, 40.0f});
     S().PeakCount = static_cast<int16_t>(c.peakCount);
     S().PeaksValid = c.valid;
     S().PlotTag = c.tag;
@@ -302,7 +289,7 @@ TEST_F(CalibrationDialogs, ReplotCurrentRefusesAnOverlayTag) {
 // ---- frmDsp ----------------------------------------------------------------------------
 
 TEST_F(CalibrationDialogs, DisplacementCalculateFillsTheBoxesAndListsThePairs) {
-  SetPeaks(CubicFLines(0, 0.10));
+  SetPeakPositions(CubicFLines(0, 0.10));
   QWidget* d = choose("mnuCalc", kDspMenu, "frmDsp");
   ASSERT_NE(qobject_cast<frmDsp*>(d), nullptr);
   EXPECT_EQ(d->windowTitle(), QStringLiteral("Specimen Displacement"));
@@ -324,7 +311,7 @@ TEST_F(CalibrationDialogs, DisplacementCalculateFillsTheBoxesAndListsThePairs) {
 }
 
 TEST_F(CalibrationDialogs, DisplacementCorrectionMovesPeaksOnly) {
-  SetPeaks({30.0f, 60.0f});
+  SetPeakPositions({30.0f, 60.0f});
   const float x1 = S().XX(1);
   const uint64_t generation = S().PeakGeneration;
   QWidget* d = choose("mnuCalc", kDspMenu, "frmDsp");
@@ -365,7 +352,7 @@ TEST_F(CalibrationDialogs, DisplacementRefusals) {
   };
   for (const Case& c : cases) {
     seams_->messages.clear();
-    SetPeaks({30.0f, 40.0f});
+    SetPeakPositions({30.0f, 40.0f});
     S().PeakCount = static_cast<int16_t>(c.peakCount);
     S().PeaksValid = c.valid;
     S().EnergyDispersive = c.energy;
@@ -395,7 +382,7 @@ TEST_F(CalibrationDialogs, DisplacementRefusals) {
 // ---- frmAberration ---------------------------------------------------------------------
 
 TEST_F(CalibrationDialogs, AberrationDefaultsCorrectTheFlatSpecimenAndList) {
-  SetPeaks({30.0f, 60.0f});
+  SetPeakPositions({30.0f, 60.0f});
   const uint64_t generation = S().PeakGeneration;
   QWidget* d = choose("mnuCalc", kAberrationMenu, "frmAberration");
   auto* a = qobject_cast<frmAberration*>(d);
@@ -413,7 +400,7 @@ TEST_F(CalibrationDialogs, AberrationDefaultsCorrectTheFlatSpecimenAndList) {
 }
 
 TEST_F(CalibrationDialogs, AberrationTicksAndSlitsReachTheCorrection) {
-  SetPeaks({30.0f});
+  SetPeakPositions({30.0f});
   auto* a = qobject_cast<frmAberration*>(choose("mnuCalc", kAberrationMenu, "frmAberration"));
   ASSERT_NE(a, nullptr);
   a->ChkFlat->setChecked(false);
@@ -443,7 +430,7 @@ TEST_F(CalibrationDialogs, AberrationRefusals) {
   };
   for (const Case& c : cases) {
     seams_->messages.clear();
-    SetPeaks({30.0f, 40.0f});
+    SetPeakPositions({30.0f, 40.0f});
     S().PeakCount = static_cast<int16_t>(c.peakCount);
     S().PeaksValid = c.valid;
     S().EnergyDispersive = c.energy;

@@ -123,7 +123,7 @@ TEST_F(ListPeaksTest, CancelledSaveShowsTheListingButWritesNothing) {
 
   ListPeaks();  // no scripted answer: the save dialog is cancelled
   EXPECT_EQ(Editor().Text(), PeakListing());
-  EXPECT_EQ(Editor().Caption(), "Old caption");
+  EXPECT_EQ(Editor().Caption(), kPeakListingCaption);  // no file holds it
   EXPECT_TRUE(Editor().isVisible());
   EXPECT_TRUE(fs::is_empty(dir.path()));
   EXPECT_TRUE(seams.messages.empty());

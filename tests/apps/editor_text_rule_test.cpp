@@ -1,0 +1,403 @@
+// Text typed into the editor and not saved is never lost without the editor's question: every
+// window that replaces the editor's text asks it first (Yes saves through Save As, No gives the
+// text up, Cancel keeps it and stops the action); text the program wrote there asks nothing.
+// Captions name a file only when it holds the text.
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <functional>
+#include <fstream>
+
+#include "indexing/dialogs/frmtreor.h"
+#include "indexing/ndxfile.h"  // AddControlCard
+#include "lattice/calcfolder.h"  // ExampleDeck
+#include "lattice/dialogs/frmdhklr.h"
+#include "lattice/dialogs/frmzerk.h"
+#include "processing/calibration.h"  // the report headers
+#include "processing/calibration_support.h"  // CubicFLines
+#include "processing/dialogs/calibration_common.h"
+#include "processing/dialogs/dialog_fixture.h"
+#include "processing/dialogs/listpeaks.h"
+#include "platform/textio.h"  // ReadFileBytes
+#include "workspace/frmeditor.h"
+
+namespace kestrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const std::string& path) { return platform::ReadFileBytes(path).value_or(""); }
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A rock-salt indexing job (a = 5.640 A, Cu K-alpha1) with the window's default card.
+std::string NaClJob() {
+  std::string text = "NACL\r\n27.368\r\n31.703\r\n45.449\r\n53.869\r\n56.476\r\n66.227\r\n";
+  indexing::AddControlCard(text, false);
+  return text;
+}
+
+// What the user did to the editor's text before the action, and the answer to the question.
+enum class Before { TypedYes, TypedNo, TypedCancel, ProgramText };
+
+// The cases of the tables below drive the fixture through its public helpers.
+class EditorTextRule : public DialogTest {
+ public:
+  using DialogTest::chart_;
+  using DialogTest::choose;
+
+  void TearDown() override {
+    delete LoadedEditor();  // typed text would ask once more when the windows close
+    DialogTest::TearDown();
+  }
+
+  std::string file(const char* name) const { return folder_.file(name); }
+  QWidget* open(const char* array, int index, const char* window) {
+    QWidget* w = choose(array, index, window);
+    EXPECT_NE(w, nullptr) << window;
+    return w;
+  }
+  static lattice::frmDhklr* lattice() { return qobject_cast<lattice::frmDhklr*>(FindOpenWindow("frmDhklr")); }
+  static indexing::frmTreor* treor() { return qobject_cast<indexing::frmTreor*>(FindOpenWindow("frmTreor")); }
+  static lattice::frmZERK* zerk() { return qobject_cast<lattice::frmZERK*>(FindOpenWindow("frmZERK")); }
+
+  // A cubic cell a = 4 over 10 degrees to `end` in the lattice window, calculated.
+  void CalculateCubic(const char* end = "60") {
+    lattice::frmDhklr* f = qobject_cast<lattice::frmDhklr*>(open("mnuLatt", 0, "frmDhklr"));
+    ASSERT_NE(f, nullptr);
+    pick(f, "CmbClass", "Cubic");
+    f->Txta->setText("4");
+    f->Txt2Qstart->setText("10");
+    f->Txt2QEnd->setText(QString::fromLatin1(end));
+    click(f, "CmdDhkl");
+  }
+  void LinkCalculator() {
+    for (const char* library : {lattice::kStage1Library, lattice::kStage2Library})
+      if (!fs::exists(fs::symlink_status(file(library))))
+        fs::create_symlink(std::string(KESTREL_BINARY_DIR "/bin/") + library, file(library));
+  }
+
+  // The editor shows a listing of the program; the user types into it, or not.
+  void Prepare(Before before) {
+    ShowInEditor("listing", "Earlier listing");
+    if (before != Before::ProgramText) {
+      QTextCursor end(Editor().txtEdit->document());
+      end.movePosition(QTextCursor::End);
+      end.insertText(QStringLiteral(" typed"));
+    }
+    seams_->messages.clear();
+    seams_->fileDialogs.clear();
+    seams_->messageAnswers.clear();
+    seams_->fileAnswers.clear();
+    if (before == Before::TypedYes) {
+      seams_->messageAnswers.push_back(platform::vbYes);
+      seams_->fileAnswers.push_back(platform::FileDialogAnswer{note_, 1});  // its Save As
+    } else if (before == Before::TypedNo) {
+      seams_->messageAnswers.push_back(platform::vbNo);
+    } else if (before == Before::TypedCancel) {
+      seams_->messageAnswers.push_back(platform::vbCancel);
+    }
+  }
+  // Starts every case afresh: no editor, no window but the main one, no note saved.
+  void Fresh() {
+    delete LoadedEditor();
+    CloseWindowsBut(chart_);
+    ResetState();
+    ResetWindowState();
+    S().PlotTag = "Yint";
+    if (!chart_) {  // closed, and so deleted
+      chart_ = new FrmChart();
+      chart_->EnableDataMenus();
+    }
+    chart_->show();
+    fs::remove(note_);
+    seams_->exits.clear();
+  }
+  bool asked() const {
+    for (const std::string& p : seams_->prompts())
+      if (p == kUnsavedEdits) return true;
+    return false;
+  }
+
+  const std::string note_ = folder_.file("note.txt");
+};
+
+// Every path that puts a text of the program into the editor. `act` runs the action; `done`
+// tells that its text replaced the editor's; `cancelled` what must hold after a Cancel besides
+// the typed text kept (nothing written, nothing named, or the results computed all the same).
+struct EditorPath {
+  const char* name;
+  std::function<void(EditorTextRule&)> setup;
+  std::vector<platform::FileDialogAnswer> files;  // the action's own file dialogs
+  std::function<void(EditorTextRule&)> act;
+  std::function<bool(const std::string& text)> done;
+  std::function<bool(EditorTextRule&)> cancelled;
+};
+
+TEST_F(EditorTextRule, EveryPathThatReplacesTheTextAsksFirstWhenTypedTextWouldBeLost) {
+  const std::string peakFile = file("peaks.pek");
+  const std::string oldNdx = file("old.ndx");
+  const std::string job = file("job.ndx");
+  const std::string ndx = file("Cl powde.ndx");  // from the title "NaCl powder"
+  auto starts = [](const char* head) {
+    return [head](const std::string& text) { return text.rfind(head, 0) == 0; };
+  };
+  const EditorPath paths[] = {
+      {"Peak > Simple Peak, Show, OK: the peak listing",
+       [](EditorTextRule&) {
+         BuildSyntheticPattern();
+         S().WaveLength = 1.540598;
+         W().CDialog1.FileName = "scan.raw";
+       },
+       {platform::FileDialogAnswer{peakFile, 3}},
+       [](EditorTextRule& t) {
+         QWidget* d = t.open("mnuPeak", 0, "FrmPeak1");
+         click(d, "cmdPeak");
+         click(d, "CmdOK");
+       },
+       starts("    2Theta     d (A)"),
+       [&](EditorTextRule&) { return !fs::exists(peakFile) && W().CDialog1.FileName == "scan.raw"; }},
+      {"Specimen Displacement, Make Correction: the peak listing",
+       [](EditorTextRule&) { SetPeakPositions(CubicFLines(0)); },
+       {platform::FileDialogAnswer{peakFile, 3}},
+       [](EditorTextRule& t) {
+         QWidget* d = t.open("mnuCalc", 3, "frmDsp");
+         control<QLineEdit>(d, "TxtDspCorrect")->setText("0.05");
+         click(d, "CmdDspCorrect");
+       },
+       starts("    2Theta     d (A)"), [&](EditorTextRule&) { return !fs::exists(peakFile); }},
+      {"Compute Zero Shift, Find ZeroShift: the pair report",
+       [](EditorTextRule&) { SetPeakPositions(CubicFLines(+0.05)); },
+       {},
+       [](EditorTextRule& t) { click(t.open("mnuCalc", 2, "FrmZerocal"), "CmdAutoZero"); },
+       starts(processing::kZeroShiftHeader),
+       [](EditorTextRule&) {  // the shift found stands in its box
+         return control<QLineEdit>(FindOpenWindow("FrmZerocal"), "TxtAutoZero")->text() == "-0.0500";
+       }},
+      {"Specimen Displacement, Calculate: the pair report",
+       [](EditorTextRule&) { SetPeakPositions(CubicFLines(0, 0.1)); },
+       {},
+       [](EditorTextRule& t) { click(t.open("mnuCalc", 3, "frmDsp"), "CmdAutoDsp"); },
+       starts(processing::kDisplacementHeader),
+       [](EditorTextRule&) { return !control<QLineEdit>(FindOpenWindow("frmDsp"), "TxtDsp")->text().isEmpty(); }},
+      {"lattice window, Calculate",
+       [](EditorTextRule&) {},
+       {},
+       [](EditorTextRule& t) { t.CalculateCubic(); },
+       [](const std::string& text) { return text.find("Lines are generated!") != std::string::npos; },
+       [](EditorTextRule&) { return lattice::LatticeData().lines.LineCount > 0; }},  // lines kept
+      {"lattice window, Peak Match",
+       [](EditorTextRule& t) {
+         SetPeakPositions(CubicFLines(0));
+         t.CalculateCubic();
+       },
+       {},
+       [](EditorTextRule&) { lattice()->CmdMatch->click(); },
+       [](const std::string& text) { return text.find("matching Lines are found!") != std::string::npos; },
+       [](EditorTextRule&) { return S().PeakLabel(1) != "*" && lattice()->CmdRefine->isVisibleTo(lattice()); }},
+      {"lattice window, Refine Cell",
+       [](EditorTextRule& t) {
+         SetPeakPositions(CubicFLines(0));
+         t.CalculateCubic("140");
+         lattice()->CmdMatch->click();
+       },
+       {},
+       [](EditorTextRule&) { lattice()->CmdRefine->click(); },
+       [](const std::string& text) { return text.find("NUMBER OF OBSERVATIONS") != std::string::npos; },
+       [](EditorTextRule&) {  // refined all the same
+         return lattice()->LastRefinement().status == lattice::RefineStatus::Done;
+       }},
+      {"Treor90, Use Current Peaks",
+       [&](EditorTextRule& t) {
+         fs::remove(ndx);
+         SetPeakPositions(CubicFLines(0));
+         S().PatternTitle = "NaCl powder";
+         S().CurrentFileName = "scan.raw";
+         t.open("mnuLatt", 1, "frmTreor");
+       },
+       {},
+       [](EditorTextRule&) { treor()->mnuFile[0]->trigger(); },
+       starts("NaCl powder\r\n"),
+       [&](EditorTextRule&) {
+         return !fs::exists(ndx) && S().CurrentFileName == "scan.raw" && treor()->InputName.empty();
+       }},
+      {"Treor90, Open Old Data File",
+       [&](EditorTextRule& t) {
+         WriteBytes(oldNdx, NaClJob());
+         S().CurrentFileName = "scan.raw";
+         t.open("mnuLatt", 1, "frmTreor");
+       },
+       {platform::FileDialogAnswer{oldNdx, 3}},
+       [](EditorTextRule&) { treor()->mnuFile[1]->trigger(); },
+       starts("NACL\r\n"),
+       [](EditorTextRule&) { return S().CurrentFileName == "scan.raw" && treor()->InputName.empty(); }},
+      {"Treor90, Start: the report",
+       [&](EditorTextRule& t) {
+         WriteBytes(job, NaClJob());
+         fs::remove(t.file("job.OUT"));
+         t.open("mnuLatt", 1, "frmTreor");
+         treor()->InputName = job;
+         S().CurrentFileName = job;
+       },
+       {},
+       [](EditorTextRule&) { treor()->mnuIndex[1]->trigger(); },
+       // the file that ran: the input, or on Yes the text just saved
+       [](const std::string& text) { return text.find("TREOR90 TRIAL AND ERROR METHOD") != std::string::npos; },
+       [](EditorTextRule& t) { return !fs::exists(t.file("job.OUT")); }},
+      {"calculator, Edit Zerk.dat (the example deck copied in)",
+       [](EditorTextRule& t) {
+         fs::remove(t.file("ZERK.DAT"));
+         t.open("mnuPatt", 2, "frmZERK");
+       },
+       {},
+       [](EditorTextRule&) { zerk()->CmdEditZerk->click(); },
+       [](const std::string& text) { return text == lattice::ExampleDeck(); },
+       [](EditorTextRule& t) { return !zerk()->CmdZerk->isEnabled() && !fs::exists(t.file("ZERK.DAT")); }},
+      {"calculator, Start Zerk",
+       [](EditorTextRule& t) {
+         fs::remove(t.file("ZERK.DAT"));
+         fs::remove(t.file("ZERK.OUT"));
+         t.LinkCalculator();
+         t.open("mnuPatt", 2, "frmZERK");
+         zerk()->CmdEditZerk->click();
+       },
+       {},
+       [](EditorTextRule&) { zerk()->CmdZerk->click(); },
+       [](const std::string& text) { return text.find("T E R R A M I X") != std::string::npos; },
+       [](EditorTextRule& t) { return !fs::exists(t.file("ZERK.OUT")); }},
+  };
+
+  for (const EditorPath& path : paths) {
+    for (Before before : {Before::TypedYes, Before::TypedNo, Before::TypedCancel, Before::ProgramText}) {
+      SCOPED_TRACE(std::string(path.name) + ", case " + std::to_string(static_cast<int>(before)));
+      Fresh();
+      fs::remove(peakFile);
+      lattice::LatticeData() = {};
+      path.setup(*this);
+      Prepare(before);
+      for (const auto& answer : path.files) seams_->fileAnswers.push_back(answer);
+
+      path.act(*this);
+
+      const std::string text = Editor().Text();
+      if (before == Before::ProgramText) {
+        EXPECT_FALSE(asked());
+        EXPECT_TRUE(path.done(text)) << text.substr(0, 200);
+        continue;
+      }
+      const std::vector<std::string> prompts = seams_->prompts();
+      EXPECT_EQ(prompts.empty() ? std::string() : prompts.front(), kUnsavedEdits) << "asked first";
+      EXPECT_EQ(fs::exists(note_), before == Before::TypedYes);
+      if (before == Before::TypedYes) {
+        EXPECT_EQ(ReadBytes(note_), "listing typed\r\n");
+      }
+      if (before == Before::TypedCancel) {
+        EXPECT_EQ(text, "listing typed");
+        EXPECT_EQ(Editor().Caption(), "Earlier listing");
+        EXPECT_TRUE(seams_->fileDialogs.empty()) << "a Cancel shows no file dialog";
+        EXPECT_TRUE(path.cancelled(*this));
+      } else {
+        EXPECT_TRUE(path.done(text)) << text.substr(0, 200);
+      }
+    }
+  }
+}
+
+// A text that no file holds carries its listing's own caption; one that stands in for a file
+// whose overwriting was declined is a change of that file not yet saved, so Start asks.
+TEST_F(EditorTextRule, CaptionsNameAFileOnlyWhenItHoldsTheText) {
+  const std::string cu1 = file("cu1_zero.pek");
+  const std::string cu2 = file("cu2.pek");
+
+  struct Row {
+    const char* name;
+    std::function<void(EditorTextRule&)> act;
+    std::string caption;
+  };
+  const Row rows[] = {
+      {"peak listing saved",
+       [&](EditorTextRule&) {
+         seams_->fileAnswers.push_back(platform::FileDialogAnswer{cu1, 3});
+         seams_->messageAnswers.push_back(platform::vbYes);  // overwrite
+         ListPeaks();
+       },
+       cu1},
+      {"peak listing, overwrite declined",
+       [&](EditorTextRule&) {
+         seams_->fileAnswers.push_back(platform::FileDialogAnswer{cu1, 3});
+         seams_->messageAnswers.push_back(platform::vbNo);
+         ListPeaks();
+       },
+       kPeakListingCaption},
+      {"peak listing, write failed",
+       [&](EditorTextRule&) {
+         seams_->fileAnswers.push_back(platform::FileDialogAnswer{cu1 + "/under-a-file.pek", 3});
+         ListPeaks();
+       },
+       kPeakListingCaption},
+      {"displacement correction, save cancelled, after cu1_zero.pek",
+       [&](EditorTextRule& t) {
+         QWidget* d = t.open("mnuCalc", 3, "frmDsp");
+         control<QLineEdit>(d, "TxtDspCorrect")->setText("0.05");
+         click(d, "CmdDspCorrect");
+       },
+       kPeakListingCaption},
+      {"Find ZeroShift after a listing saved as cu2.pek",
+       [&](EditorTextRule& t) {
+         seams_->fileAnswers.push_back(platform::FileDialogAnswer{cu2, 3});
+         ListPeaks();
+         ASSERT_EQ(Editor().Caption(), cu2);
+         click(t.open("mnuCalc", 2, "FrmZerocal"), "CmdAutoZero");
+       },
+       processing::kZeroShiftPairsCaption},
+      {"calculator, Edit Zerk.dat with no deck and none that can be copied",
+       [&](EditorTextRule& t) {
+         fs::create_directory(file("ZERK.DAT"));  // in the way of the example deck
+         click(t.open("mnuPatt", 2, "frmZERK"), "CmdEditZerk");
+         fs::remove(file("ZERK.DAT"));
+       },
+       cu1},  // the editor keeps its text, and so its caption
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    seams_->fileAnswers.clear();
+    seams_->messageAnswers.clear();
+    SetPeakPositions(CubicFLines(+0.05));
+    S().WaveLength = 1.540598;
+    WriteBytes(cu1, "the first listing");
+    Editor().SetCaption(cu1);  // the caption of an earlier listing saved there
+    row.act(*this);
+    EXPECT_EQ(Editor().Caption(), row.caption);
+    if (row.caption != cu1) {
+      EXPECT_EQ(ReadBytes(cu1), "the first listing");
+    }
+  }
+
+  // Use Current Peaks, "Overwrite existing file?" answered No: the file keeps its content, the
+  // editor's text stands in for it, and Start asks before it runs the file as it is.
+  Fresh();
+  const std::string ndx = file("Cl powde.ndx");
+  SetPeakPositions(CubicFLines(0));
+  S().PatternTitle = "NaCl powder";
+  WriteBytes(ndx, NaClJob());
+  indexing::frmTreor* window = qobject_cast<indexing::frmTreor*>(open("mnuLatt", 1, "frmTreor"));
+  ASSERT_NE(window, nullptr);
+  seams_->messageAnswers = {platform::vbNo};
+  window->mnuFile[0]->trigger();
+  EXPECT_EQ(ReadBytes(ndx), NaClJob());
+  EXPECT_EQ(Editor().Caption(), "Text Editor: " + ndx);
+  EXPECT_TRUE(Editor().ShowsChangedFile(ndx));
+  seams_->messages.clear();
+  seams_->messageAnswers = {platform::vbCancel};
+  window->mnuIndex[1]->trigger();
+  EXPECT_EQ(seams_->prompts(), std::vector<std::string>{"The input file " + ndx +
+                                                        " has been changed in the editor. Save the changes before indexing?"});
+  EXPECT_FALSE(fs::exists(file("Cl powde.OUT")));
+  EXPECT_EQ(Editor().Text().rfind("NaCl powder\r\n", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kestrel::testing
