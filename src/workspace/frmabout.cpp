@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/seams.h"
+#include "workspace/frmeditor.h"  // EndProgram
 
 namespace kestrel {
 
@@ -113,7 +113,9 @@ void frmAbout::cmdAbout_Click() {
   close();
 }
 
-void frmAbout::CmdNo_Click() { platform::ProgramExit(0); }
+// "No" ends the program once text typed into the editor is saved or given up; a Cancel keeps
+// the program and the box.
+void frmAbout::CmdNo_Click() { EndProgram(); }
 
 // Escape is the cancel key of the box, which is "No".
 void frmAbout::reject() { CmdNo_Click(); }

@@ -22,7 +22,8 @@ class frmAbout : public QDialog {
 
   // "Accept": closes the box.
   void cmdAbout_Click();
-  // "No" (also Enter and Escape): ends the program at once.
+  // "No" (also Enter and Escape): ends the program, once text typed into the editor is saved
+  // or given up (EndProgram); a Cancel there keeps the box open.
   void CmdNo_Click();
 
   void reject() override;

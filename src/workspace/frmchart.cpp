@@ -346,6 +346,12 @@ void FrmChart::EnableDataMenus() {
 }
 
 void FrmChart::closeEvent(QCloseEvent* event) {
+  // Closing the main window may end the program: text typed into the editor is saved or given
+  // up first.
+  if (!MayDiscardEditorText()) {
+    event->ignore();
+    return;
+  }
   QuitHelp();
   QMainWindow::closeEvent(event);
 }
@@ -380,8 +386,9 @@ void FrmChart::MnuFileItem_Click(int index) {
     case 5: PrintMainPlot(*this); break;
     case 6: FinePlot(*this); break;
     case 7:
-      // Exit: the program ends at once, whatever windows are open, without asking.
-      platform::ProgramExit(0);
+      // Exit: the program ends at once, whatever windows are open, once text typed into the
+      // editor is saved or given up.
+      EndProgram();
       break;
     default:
       // The submenus and the separator do nothing here.

@@ -482,6 +482,11 @@ bool OfferToSaveChanges(const std::string& fileName, const std::string& question
   return MayDiscardEditorText();
 }
 
+bool EndProgram() {
+  if (!MayDiscardEditorText()) return false;
+  platform::ProgramExit(0);
+  return true;
+}
 
 void UnloadEditor(int16_t closeReason) {
   if (closeReason == 0 || closeReason == 3) CloseAboutBox();

@@ -104,7 +104,7 @@ frmEditor& Editor();
 // The editor window when it is loaded, else nullptr.
 frmEditor* LoadedEditor();
 
-// The one rule before the editor's text is replaced: while the box holds
+// The one rule before the editor's text is replaced or the program ends: while the box holds
 // text typed and not saved, asks kUnsavedEdits (Yes saves it, through Save As; No gives it up;
 // Cancel keeps it). True when the caller may go on; false when it must leave the text, and
 // everything else it was about to do, as it is. Nothing is asked while nothing typed is at stake.
@@ -133,6 +133,10 @@ SaveOutcome WriteTextFile(const std::string& fileName);
 // writing back would cut) gets the question of MayDiscardEditorText(), whose Yes saves it
 // through Save As. False when the user cancels or the save fails; true otherwise.
 bool OfferToSaveChanges(const std::string& fileName, const std::string& question);
+
+// Ends the program through the exit seam, once MayDiscardEditorText() allows it. False, and
+// the program goes on, when the user cancels.
+bool EndProgram();
 
 // The editor is about to close: reason 0 (its title bar or control menu) and 3 (the task
 // manager) close the about box as well.

@@ -1,7 +1,8 @@
 // Text typed into the editor and not saved is never lost without the editor's question: every
-// window that replaces the editor's text asks it first (Yes saves through Save As, No gives the
-// text up, Cancel keeps it and stops the action); text the program wrote there asks nothing.
-// Captions name a file only when it holds the text.
+// window that replaces the editor's text, and every way of ending the program, asks it first
+// (Yes saves through Save As, No gives the text up, Cancel keeps it and stops the action);
+// text the program wrote there asks nothing. Captions name a file only when it holds the text.
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -11,7 +12,9 @@
 #include "indexing/dialogs/frmtreor.h"
 #include "indexing/ndxfile.h"  // AddControlCard
 #include "lattice/calcfolder.h"  // ExampleDeck
+#include "lattice/dialogs/fitforms.h"
 #include "lattice/dialogs/frmdhklr.h"
+#include "lattice/dialogs/frmgelvan.h"
 #include "lattice/dialogs/frmzerk.h"
 #include "processing/calibration.h"  // the report headers
 #include "processing/calibration_support.h"  // CubicFLines
@@ -300,6 +303,68 @@ TEST_F(EditorTextRule, EveryPathThatReplacesTheTextAsksFirstWhenTypedTextWouldBe
         EXPECT_TRUE(path.cancelled(*this));
       } else {
         EXPECT_TRUE(path.done(text)) << text.substr(0, 200);
+      }
+    }
+  }
+}
+
+// Every way of ending the program asks about typed text first; Cancel keeps the program (and
+// the about box) going. With nothing unsaved each ends it at once through the exit seam (the
+// main window by closing), as it always did.
+TEST_F(EditorTextRule, EveryWayOutAsksFirstWhenTypedTextWouldBeLost) {
+  struct Way {
+    const char* name;
+    std::function<void(EditorTextRule&)> leave;
+    bool aboutBox;  // the way out is the about box, which stays open on a Cancel
+    std::vector<std::string> ownQuestions;  // the questions the way asks itself, first
+  };
+  auto aboutKey = [](int key) {
+    return [key](EditorTextRule& t) {
+      t.choose("mnuHelpItem", 0);
+      QWidget* box = FindOpenWindow("frmAbout");
+      ASSERT_NE(box, nullptr);
+      if (key == 0) {
+        click(box, "CmdNo");
+      } else {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &press);
+      }
+    };
+  };
+  const Way ways[] = {
+      {"main window, File > Exit", [](EditorTextRule& t) { t.choose("MnuFileItem", 7); }, false, {}},
+      {"main window closed", [](EditorTextRule& t) { t.chart_->close(); }, false, {}},
+      {"about box, No", aboutKey(0), true, {}},
+      {"about box, Enter", aboutKey(Qt::Key_Return), true, {}},
+      {"about box, Escape", aboutKey(Qt::Key_Escape), true, {}},
+      {"fitting dialog, File > Exit, Yes",
+       [](EditorTextRule&) { lattice::GelvanForm().Show().mnuFileItem[5]->trigger(); },
+       false,
+       {lattice::kMsgExitFit}},
+  };
+  for (const Way& way : ways) {
+    for (Before before : {Before::TypedYes, Before::TypedNo, Before::TypedCancel, Before::ProgramText}) {
+      SCOPED_TRACE(std::string(way.name) + ", case " + std::to_string(static_cast<int>(before)));
+      Fresh();
+      Prepare(before);
+      if (!way.ownQuestions.empty()) seams_->messageAnswers.push_front(platform::vbYes);
+
+      way.leave(*this);
+
+      const bool main = std::string(way.name) == "main window closed";
+      const bool ended = before != Before::TypedCancel;
+      std::vector<std::string> questions = way.ownQuestions;
+      if (before != Before::ProgramText) questions.push_back(kUnsavedEdits);
+      EXPECT_EQ(seams_->prompts(), questions);
+      EXPECT_EQ(seams_->exits, (ended && !main) ? std::vector<int>{0} : std::vector<int>{});
+      EXPECT_EQ(chart_ && chart_->isVisible(), !(ended && main));
+      EXPECT_EQ(fs::exists(note_), before == Before::TypedYes);
+      if (!ended) {
+        EXPECT_EQ(Editor().Text(), "listing typed");
+        if (way.aboutBox) {
+          QWidget* box = FindOpenWindow("frmAbout");
+          EXPECT_TRUE(box && box->isVisible()) << "the about box stays open";
+        }
       }
     }
   }

@@ -21,6 +21,7 @@
 #include "lattice/dialogs/frmlatpro.h"
 #include "lattice/dialogs/frmrefine.h"
 #include "store/state.h"  // CurrentFileName
+#include "workspace/frmeditor.h"  // EndProgram
 
 namespace kestrel::lattice {
 
@@ -212,10 +213,11 @@ void FrmGelvan::mnuFileItem_Click(int index) {
     case 4: MsgBox(kMsgPrintFit); break;
     case 5:
       // Exit ends the whole program, as the main window's File > Exit does; a user who meant to
-      // leave only this dialog would lose every unsaved result, so it asks first (No by default).
+      // leave only this dialog would lose every unsaved result, so it asks first (No by default);
+      // text typed into the editor is then saved or given up as on every way out.
       if (MsgBox(kMsgExitFit, platform::vbYesNo + platform::vbQuestion + platform::vbDefaultButton2) ==
           platform::vbYes)
-        platform::ProgramExit(0);
+        EndProgram();
       break;
     default: break;  // Open is never enabled
   }
