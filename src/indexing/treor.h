@@ -58,10 +58,13 @@ void SkipRestOfCard(platform::TextReader& in, CardResult& card);
 // --- the pure routines of the trial tests ---
 
 // GEHKL / GHKLA: index-triple generators; start from (0, 0, 0), ISLUT 0 ends the sequence.
+// One call of GHKLA may step an index through its whole range before it finds the next triple
+// within MAXS: a meter is charged one unit a step, and when it runs out the sequence ends (ISLUT
+// 0, the triple (0, 0, 0)).
 void GEHKL(int MAXH, int MAXK, int MAXL, int MAXS, int MORMO, int& ISLUT, int& IH, int& IK,
            int& IL);
 void GHKLA(int MAXH, int MAXK, int MAXL, int MAXS, int MSEL, int& ISLUT, int& IHG, int& IKG,
-           int& ILG);
+           int& ILG, WorkMeter* meter = nullptr);
 // GMHL: index-pair generator of the zone routines.
 void GMHL(int MAXH, int MAXL, int MAXS, int MORMO, int& ISLUT, int& IH, int& IL);
 double DETFN(double D1Z, double D2Z, double D3Z, double D4Z, double D5Z, double D6Z, double D7Z,

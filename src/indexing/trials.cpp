@@ -54,19 +54,30 @@ void GEHKL(int MAXH, int MAXK, int MAXL, int MAXS, int MORMO, int& ISLUT, int& I
 }
 
 void GHKLA(int MAXH, int MAXK, int MAXL, int MAXS, int MSEL, int& ISLUT, int& IHG, int& IKG,
-           int& ILG) {
+           int& ILG, WorkMeter* meter) {
   ISLUT = 1;
+  // One unit a step of an index; a meter that runs out ends the sequence.
+  const auto step = [&] {
+    if (!meter || meter->spend(1)) return true;
+    IHG = IKG = ILG = 0;
+    ISLUT = 0;
+    return false;
+  };
   if (IHG < MAXH) {
-    do ++IHG;
-    while (!(IHG >= IKG || IHG == MAXH));
+    do {
+      if (!step()) return;
+      ++IHG;
+    } while (!(IHG >= IKG || IHG == MAXH));
     if (IHG >= IKG && static_cast<int64_t>(IHG) + IKG + ILG <= MAXS) return;
   }
   for (;;) {
     while (IKG < MAXK) {  // advance k
+      if (!step()) return;
       ++IKG;
       IHG = IKG;
       if (static_cast<int64_t>(IHG) + IKG + ILG <= MAXS) return;
     }
+    if (!step()) return;
     if (ILG >= MAXL) {  // advance l
       IHG = IKG = ILG = 0;
       ISLUT = 0;
@@ -443,9 +454,9 @@ void Treor90::cubicTest() {
     t = {0, 0, 0};
     int islut = 1;
     for (;;) {
-      GHKLA(s.KH, s.KK, s.KL, s.KS, 0, islut, t[0], t[1], t[2]);
+      GHKLA(s.KH, s.KK, s.KL, s.KS, 0, islut, t[0], t[1], t[2], trialMeter());
+      if (!spend(0)) return;  // the generator charges its steps
       if (islut == 0) break;
-      if (!spend(1)) return;
       int isolv = 0;
       double unused = 0;
       EKVA(t[0], t[1], t[2], 0, 0, 0, 1, isolv, s.Line1Sq, 0, s.TrialX, unused, cubicLimit, 0);
@@ -498,16 +509,16 @@ void Treor90::tetragonalHexagonalTest() {
     t1 = {0, 0, 0};
     int islut1 = 1;
     for (;;) {
-      GHKLA(s.THH, s.THK, s.THL, s.THS, 1, islut1, t1[0], t1[1], t1[2]);
+      GHKLA(s.THH, s.THK, s.THL, s.THS, 1, islut1, t1[0], t1[1], t1[2], trialMeter());
+      if (!spend(0)) return;  // the generator charges its steps
       if (islut1 == 0) break;
-      if (!spend(1)) return;
       const int q1 = q(t1[0], t1[1]);
       t2 = {0, 0, 0};
       int islut2 = 1;
       for (;;) {
-        GHKLA(s.THH, s.THK, s.THL, s.THS, 1, islut2, t2[0], t2[1], t2[2]);
+        GHKLA(s.THH, s.THK, s.THL, s.THS, 1, islut2, t2[0], t2[1], t2[2], trialMeter());
+        if (!spend(0)) return;
         if (islut2 == 0) break;
-        if (!spend(1)) return;
         if (!(t2[2] > t1[2] || q(t2[0], t2[1]) > q1)) continue;
         int isolv = 0;
         EKVA(t1[0], t1[1], t1[2], t2[0], t2[1], t2[2], s.CrystalSystem, isolv, s.Line1Sq,
@@ -623,9 +634,9 @@ void Treor90::orthorhombicTest() {
     t1 = {0, 0, 0};
     int islut1 = 1;
     for (;;) {
-      GHKLA(s.OH1, s.OK1, s.OL1, s.OS1, 0, islut1, t1[0], t1[1], t1[2]);
+      GHKLA(s.OH1, s.OK1, s.OL1, s.OS1, 0, islut1, t1[0], t1[1], t1[2], trialMeter());
+      if (!spend(0)) return;  // the generator charges its steps
       if (islut1 == 0) break;
-      if (!spend(1)) return;
       int io1 = 1, io2 = 0;
       t2 = {0, 0, 0};
       int islut2 = 1;

@@ -252,6 +252,11 @@ TEST(Treor90Driver, CardsThatWouldRunForHoursEndAtTheTrialLimit) {
       {"monoclinic: first triple up to 32767, third triple none",
        "monoclinic_huge_first_limits.ndx"},
       {"30 random lines, triclinic tests, volume 1e9", "random_lines_huge_volume.ndx"},
+      // Every index limit of the tetragonal and hexagonal base lines at 32767 with a sum of 1:
+      // few triples, each found only after k has run through its whole range.
+      {"tetragonal: index limits 32767, sum 1", "tetragonal_huge_limits_small_sum.ndx"},
+      {"30 random lines, tetragonal: index limits 32767, sum 1",
+       "random_lines_tetragonal_huge_limits.ndx"},
   };
   constexpr long kBudget = 5'000'000;
   for (const auto& c : cases) {

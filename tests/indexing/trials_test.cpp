@@ -33,11 +33,11 @@ std::vector<Triple> Gehkl(int mh, int mk, int ml, int ms, int mormo) {
   return out;
 }
 
-std::vector<Triple> Ghkla(int mh, int mk, int ml, int ms, int msel) {
+std::vector<Triple> Ghkla(int mh, int mk, int ml, int ms, int msel, WorkMeter* meter = nullptr) {
   std::vector<Triple> out;
   int islut = 1, h = 0, k = 0, l = 0;
   for (int guard = 0; guard < 100000; ++guard) {
-    GHKLA(mh, mk, ml, ms, msel, islut, h, k, l);
+    GHKLA(mh, mk, ml, ms, msel, islut, h, k, l, meter);
     if (islut == 0) break;
     out.emplace_back(h, k, l);
   }
@@ -79,6 +79,39 @@ TEST(Generators, GhklaSequences) {
       for (int h = k; h <= 4; ++h)
         if (h + k + l > 0 && h + k + l <= 12) ++expected;
   EXPECT_EQ(static_cast<int>(cubic.size()), expected);
+}
+
+// Between two triples within the sum limit one call may step k, and with MSEL 0 also l, through
+// its whole range. A meter is charged every step without changing the sequence, and a call that
+// runs it out ends the sequence there.
+TEST(Generators, GhklaChargesEveryStepOfItsIndices) {
+  struct Case {
+    int mh, mk, ml, ms, msel;
+    long steps;  // at least this many steps
+  } cases[] = {
+      {2, 2, 1, 3, 0, 5},
+      {6, 6, 6, 10, 1, 100},
+      {300, 300, 300, 1, 1, 300 * 300},  // every (0, 0, l) after k ran up to 300
+      {300, 300, 300, 1, 0, 300 * 300 / 2},  // the last call runs k up to 300 for each l
+  };
+  for (const auto& c : cases) {
+    WorkMeter meter;
+    EXPECT_EQ(Ghkla(c.mh, c.mk, c.ml, c.ms, c.msel, &meter), Ghkla(c.mh, c.mk, c.ml, c.ms, c.msel))
+        << c.mh << " " << c.ms << " " << c.msel;
+    EXPECT_GE(meter.used, c.steps) << c.mh << " " << c.ms << " " << c.msel;
+  }
+  for (int msel : {0, 1}) {
+    WorkMeter meter;
+    meter.limit = 1000;
+    int islut = 1, h = 0, k = 0, l = 0;
+    GHKLA(32767, 32767, 32767, 1, msel, islut, h, k, l, &meter);
+    EXPECT_EQ(Triple(h, k, l), Triple(1, 0, 0)) << msel;
+    GHKLA(32767, 32767, 32767, 1, msel, islut, h, k, l, &meter);  // k would run up to 32767
+    EXPECT_EQ(islut, 0) << msel;
+    EXPECT_EQ(Triple(h, k, l), Triple(0, 0, 0)) << msel;
+    EXPECT_TRUE(meter.exhausted()) << msel;
+    EXPECT_LE(meter.used, 1001) << msel;
+  }
 }
 
 TEST(Generators, GmhlSequences) {
