@@ -275,9 +275,10 @@ void Treor90::PWINL() {
   nfild[25] = useDefault;
   nfild[26] = iqDefault;
 
-  // The line that ended the list, named when it cannot be used as a line.
-  const std::string endLine = "LINE " + std::to_string(read) +
-                              (endText.empty() ? " IS EMPTY" : " READS " + endText);
+  // The line that ended the list, named when it cannot be used as a line. An empty line or a
+  // zero is where a list ends; a negative, unreadable or infinite line ends it early.
+  const bool listEndedEarly = !endText.empty() && !endIsNumber;
+  const std::string endLine = "LINE " + std::to_string(read) + " READS " + endText;
 
   CardResult card = FFCCR(in_, nfild, rfild);
   std::string cardRefusal;
@@ -289,9 +290,10 @@ void Treor90::PWINL() {
       r->line("   THE ITEM IN ERROR: " + card.item);
     }
     platform::MsgBox(" BAD CONTROL CARD\"");
-    // An item that begins as a number is a line value: the line list ended too early, at a line
-    // holding no positive number, and the lines after it were taken as the card.
-    if (BeginsWithNumber(card.item))
+    // After a list that ended early, an item that begins as a number is a line value: the lines
+    // after the line that ended the list were taken as the card. After a list that ended where a
+    // list ends, such an item is a card error like any other.
+    if (listEndedEarly && BeginsWithNumber(card.item))
       cardRefusal = endLine + " AND ENDS THE LINE LIST; THE LINES AFTER IT WERE READ AS THE CONTROL CARD";
     // The rest of the card is passed over up to its END item, so that a following job starts
     // where it should.
@@ -335,7 +337,7 @@ void Treor90::PWINL() {
   const bool density = s.DENS > 0.00001;
   if (!cardRefusal.empty()) return refuse(cardRefusal);
   if (!card.ended || card.endOfFile) return refuse("NO END* BEFORE THE END OF THE FILE");
-  if (linesRead < 1 && !endText.empty() && !endIsNumber)
+  if (linesRead < 1 && listEndedEarly)
     return refuse("NO OBSERVED LINE; " + endLine + ", NOT A POSITIVE NUMBER");
   if (linesRead < 1) return refuse("NO OBSERVED LINE");
   if (linesRead > 99) return refuse("MORE THAN 99 OBSERVED LINES");

@@ -305,27 +305,51 @@ TEST(Pwinl, CardErrorSkipEndsWhereACardEnds) {
 }
 
 // The report names the item that stopped the card, so a value the card cannot read (an
-// exponent, a second point) is found in the file.
+// exponent, a second point) is found in the file. The job runs with the values read before the
+// error, also when the item begins with a digit after a list ended by an empty line or a zero:
+// that is where a list ends, so the item is no line value.
 TEST(Pwinl, CardErrorNamesTheItem) {
+  const std::vector<std::string> sinSq = {"0.01", "0.02", "0.03", "0.05"};
+  // NaCl in 2theta (a = 5.639 A), read as 2theta only when CHOICE=3 comes before the error.
+  const std::vector<std::string> nacl = {"27.368 100", "31.703 100", "45.449 100", "53.869 100",
+                                         "56.489 100", "66.232 100", "75.303 100", "84.038 100"};
+  std::vector<std::string> naclZero = nacl;
+  naclZero.push_back("0");  // the list ends at the zero; the empty line after it is a blank card line
   const struct {
     const char* card;
     const char* item;
+    const std::vector<std::string>& lines;
+    double cubicEdge;  // of the cell the whole job indexes; 0: the job is only read
   } cases[] = {
-      {"VOL=1e9,END*\r\n", "VOL=1e9"},
-      {"KH=4,\r\nkk=3,\r\nEND*\r\n", "kk=3"},
-      {"WAVE = 1.5.4,END*\r\n", "WAVE=1.5.4"},
-      {"MONOGAMMA=1,END*\r\n", "MONOGAMMA=1"},
+      {"VOL=1e9,END*\r\n", "VOL=1e9", sinSq, 0},
+      {"KH=4,\r\nkk=3,\r\nEND*\r\n", "kk=3", sinSq, 0},
+      {"WAVE = 1.5.4,END*\r\n", "WAVE=1.5.4", sinSq, 0},
+      {"MONOGAMMA=1,END*\r\n", "MONOGAMMA=1", sinSq, 0},
+      {"CHOICE=3,1.5406,END*\r\n", "1.5406", nacl, 5.639},
+      {"CHOICE=3,\r\n2=KH,\r\nEND*\r\n", "2=KH", nacl, 5.639},
+      {"CHOICE=3,1.5406,END*\r\n", "1.5406", naclZero, 5.639},
   };
   for (const auto& c : cases) {
     kestrel::testing::ScriptedSeams seams;
-    const Treor90 t = Read(Job("T", {"0.01", "0.02", "0.03", "0.05"}, c.card));
+    const std::string job = Job("T", c.lines, c.card);
+    const Treor90 t = Read(job);
     for (const std::string* report : {&t.out.text(), &t.cds.text()}) {
       const auto lines = Lines(*report);
       const auto first = std::find(lines.begin(), lines.end(), "   ^ERROR^ PROGRAM CONTROL CARD INVALID.");
-      ASSERT_LT(first + 3, lines.end()) << c.card;
+      ASSERT_LT(first + 4, lines.end()) << c.card;
       EXPECT_EQ(first[3], std::string("   THE ITEM IN ERROR: ") + c.item) << c.card;
+      EXPECT_EQ(first[4], "   REST OF THE CARD SKIPPED UP TO END*; ITS KEYWORDS (CONTINUE TOO) ARE IGNORED.")
+          << c.card;
     }
+    EXPECT_FALSE(t.s.Refused) << c.card << "\n" << t.out.text();
     EXPECT_DOUBLE_EQ(t.s.VOL, 2000) << c.card;  // the default stays
+    if (c.cubicEdge > 0) {
+      Treor90 run;
+      run.TREOR90(job);
+      ASSERT_TRUE(run.indexedCell.has_value()) << c.card << "\n" << run.out.text();
+      EXPECT_EQ(run.indexedCell->crystalClass, 7) << c.card;
+      EXPECT_NEAR(run.indexedCell->cell[0], c.cubicEdge, 0.001) << c.card;
+    }
   }
 }
 
@@ -366,8 +390,8 @@ TEST(Pwinl, RefusedJobs) {
        "LINE 2 READS -25.0 AND ENDS THE LINE LIST; THE LINES AFTER IT WERE READ AS THE CONTROL CARD"},
       {"infinite line inside the list", Job("T", {"20.0", "1e999", "30.0"}, "KH=4,END*\r\n"),
        "LINE 2 READS 1e999 AND ENDS THE LINE LIST; THE LINES AFTER IT WERE READ AS THE CONTROL CARD"},
-      {"empty line inside the list", Job("T", {"20.0", "", "30.0"}, "KH=4,END*\r\n"),
-       "LINE 2 IS EMPTY AND ENDS THE LINE LIST; THE LINES AFTER IT WERE READ AS THE CONTROL CARD"},
+      {"unreadable line inside the list", Job("T", {"20.0", "n/a", "30.0"}, "KH=4,END*\r\n"),
+       "LINE 2 READS n/a AND ENDS THE LINE LIST; THE LINES AFTER IT WERE READ AS THE CONTROL CARD"},
       {"first line above 0.327", Job("T", {"0.5", "0.6"}, "END*\r\n"), "USE BELOW 1"},
       {"density allowing too many Z", Job("T", {"0.01"}, "DENS=2,MOLW=0.0001,VOL=30000,END*\r\n"),
        "DENSITY LIMITS ALLOW TOO MANY FORMULA UNITS"},
