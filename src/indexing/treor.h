@@ -174,11 +174,12 @@ class Treor90 {
 
   // Guards against cards that would keep a job running for hours (huge index limits, cell
   // edges or volumes). The trial tests of one job together do at most trialBudget units of work
-  // (a unit is a trial, or a calculated value of a counting routine): the test that reaches it
-  // stops with a report line and the later tests of the job stop at once. The refinements of
-  // one job together calculate at most kRefinementLinesPerTrial times as many lines (each
-  // charged with the lines already in the table it searches): the refinement that reaches it
-  // drops its cell and the job ends with a report line. Real jobs stay far below both.
+  // (a unit is a trial, a calculated value of a counting routine or a step of an index of
+  // GHKLA): the test that reaches it stops with a report line and the later tests of the job
+  // stop at once. The refinements of one job together calculate at most
+  // kRefinementLinesPerTrial times as many lines (each charged with the lines already in the
+  // table it searches): the refinement that reaches it drops its cell and the job ends with a
+  // report line. Real jobs stay far below both.
   long trialBudget = kDefaultTrialBudget;
   long refinementBudget() const;
   // The work of the current job so far.
