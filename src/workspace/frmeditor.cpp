@@ -211,11 +211,14 @@ void frmEditor::AppendLine(const std::string& latin1) {
   ForgetShownFile();
 }
 
-bool frmEditor::MayDiscardEdits() {
+bool frmEditor::MayDiscardEdits(std::optional<std::string> runFile) {
   if (!txtEdit->document()->isModified()) return true;
   const int answer = MsgBox(kUnsavedEdits, platform::vbYesNoCancel + platform::vbQuestion, "Text Editor");
   if (answer == platform::vbNo) return true;
   if (answer != platform::vbYes) return false;
+  // A text with its own file is saved there; one that no file holds whole gets a name first.
+  const bool savesBack = shownFile && shownFile->SavesBack() && (!runFile || shownFile->name == *runFile);
+  if (savesBack) return WriteTextFile(shownFile->name) == SaveOutcome::Saved;
   return saveAs();
 }
 
@@ -258,6 +261,7 @@ bool frmEditor::ShowsChangedFile(const std::string& name) const {
 
 void frmEditor::StandInFor(const std::string& name) {
   shownFile = StampOf(name);  // none when the file does not exist
+  if (shownFile) shownFile->standsIn = true;
   txtEdit->document()->setModified(true);
 }
 
@@ -440,6 +444,7 @@ bool LoadTextFile(const std::string& fileName) {
   if (cut) bytes.resize(static_cast<std::size_t>(kEditorTextLimit));
   editor.SetText(bytes);
   editor.shownFile = stamp;
+  editor.shownFile->partial = cut;
   if (cut) MsgBox("Only part of the data is shown in text!", platform::vbOKOnly);
   editor.mnuFileItem[3]->setEnabled(true);
   editor.SetFileCaption(fileName);
@@ -469,17 +474,9 @@ SaveOutcome WriteTextFile(const std::string& fileName) {
   return SaveOutcome::Saved;
 }
 
-bool OfferToSaveChanges(const std::string& fileName, const std::string& question) {
+bool OfferToSaveChanges(const std::string& fileName) {
   frmEditor* editor = LoadedEditor();
-  // The box holds only the start of a longer file: writing it back would cut the file, so it
-  // is treated as any other typed text.
-  if (editor && editor->ShowsChangedFile(fileName) && editor->shownFile->size <= kEditorTextLimit) {
-    const int answer = MsgBox(question, platform::vbYesNoCancel + platform::vbQuestion);
-    if (answer == platform::vbNo) return true;
-    if (answer != platform::vbYes) return false;
-    return WriteTextFile(fileName) == SaveOutcome::Saved;
-  }
-  return MayDiscardEditorText();
+  return !editor || editor->MayDiscardEdits(fileName);
 }
 
 bool EndProgram() {

@@ -49,9 +49,12 @@ class frmEditor : public QMainWindow {
   void SetFileCaption(const std::string& fileName);
 
   // Text typed into the box and not yet saved would be lost by closing the window or by
-  // New or Open: asks whether to save it first (Save As). False when the user cancels, or
-  // the save did not happen; the window and its text then stay as they are.
-  bool MayDiscardEdits();
+  // New or Open: asks whether to save it first. Yes writes a text that came whole from a file,
+  // or was written to one, back to that file, and any other through Save As. False when the
+  // user cancels, or the save did not happen; the window and its text then stay as they are.
+  // Before a run that reads `runFile` and replaces the text by its listing, only the text of
+  // that file is written back: any other typed text is a new input and gets its name in Save As.
+  bool MayDiscardEdits(std::optional<std::string> runFile = std::nullopt);
 
   // Menu handlers, under the window's own names.
   void MnuFileItem_Click(int index);
@@ -75,6 +78,10 @@ class frmEditor : public QMainWindow {
     std::string name;
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified{};
+    bool partial = false;   // the box holds only the start of the file
+    bool standsIn = false;  // the box holds a text the file was not to be overwritten with
+    // A typed change may be written back to the file: the file held the box's text before.
+    bool SavesBack() const { return !partial && !standsIn; }
   };
   // Typing into the box marks its document modified; reading or writing the file clears it.
   std::optional<ShownFile> shownFile;
@@ -126,13 +133,12 @@ SaveOutcome SaveTextFile(const std::string& fileName);
 // failed write leaves the box as it was: a text typed and not saved stays so, under its name.
 SaveOutcome WriteTextFile(const std::string& fileName);
 
-// Before a run reads `fileName` from disk and its listing replaces the editor's text. When the
-// editor shows that file with changes typed since it was read or written, asks `question`
-// (Yes, No, Cancel); Yes writes the box to the file, No runs the file as it is. Any other text
-// typed and not saved (also the changed start of a file longer than kEditorTextLimit, which
-// writing back would cut) gets the question of MayDiscardEditorText(), whose Yes saves it
-// through Save As. False when the user cancels or the save fails; true otherwise.
-bool OfferToSaveChanges(const std::string& fileName, const std::string& question);
+// Before a run reads `fileName` from disk and its listing replaces the editor's text: the
+// question of MayDiscardEditorText() while the box holds typed text not saved. Yes writes the
+// changes of that file back to it (not the start of a longer file, which writing would cut),
+// and saves any other typed text through Save As, which makes the saved file the current one;
+// No runs the file as it is. False when the user cancels or the save fails; true otherwise.
+bool OfferToSaveChanges(const std::string& fileName);
 
 // Ends the program through the exit seam, once MayDiscardEditorText() allows it. False, and
 // the program goes on, when the user cancels.

@@ -458,10 +458,20 @@ TEST_F(EditorTextRule, CaptionsNameAFileOnlyWhenItHoldsTheText) {
   seams_->messages.clear();
   seams_->messageAnswers = {platform::vbCancel};
   window->mnuIndex[1]->trigger();
-  EXPECT_EQ(seams_->prompts(), std::vector<std::string>{"The input file " + ndx +
-                                                        " has been changed in the editor. Save the changes before indexing?"});
+  EXPECT_EQ(seams_->prompts(), std::vector<std::string>{kUnsavedEdits});
   EXPECT_FALSE(fs::exists(file("Cl powde.OUT")));
   EXPECT_EQ(Editor().Text().rfind("NaCl powder\r\n", 0), 0u);
+  // Yes does not write the file whose overwrite was declined: Save As names the input that runs.
+  const std::string mine = file("mine.ndx");
+  seams_->messages.clear();
+  seams_->messageAnswers = {platform::vbYes};
+  seams_->fileAnswers.push_back(platform::FileDialogAnswer{mine, 1});
+  window->mnuIndex[1]->trigger();
+  EXPECT_EQ(ReadBytes(ndx), NaClJob());
+  EXPECT_TRUE(fs::exists(mine));
+  EXPECT_EQ(window->InputName, mine);
+  EXPECT_TRUE(fs::exists(file("mine.OUT")));
+  EXPECT_FALSE(fs::exists(file("Cl powde.OUT")));
 }
 
 }  // namespace

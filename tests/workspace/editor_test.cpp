@@ -665,6 +665,60 @@ TEST_F(EditorTest, TextThatIsNotTypedOrIsSavedClosesWithoutAQuestion) {
   }
 }
 
+// Yes to the question writes a text that came whole from a file back to that file; a text that
+// no file holds whole (the start of a longer file, an input the file was not to be overwritten
+// with) is saved through Save As, so that no file is cut or overwritten unasked.
+TEST_F(EditorTest, YesSavesATypedFileBackAndAnyOtherTextUnderANewName) {
+  const std::string longText = PlainBytes(static_cast<std::size_t>(kEditorTextLimit) + 10);
+  struct Case {
+    const char* name;
+    std::string onDisk;
+    void (*fill)(const std::string& file);
+    bool savedBack;  // false: through Save As
+  };
+  const Case cases[] = {
+      {"a file read whole", "on disk", [](const std::string& file) { LoadTextFile(file); }, true},
+      {"a file saved from the box", "",
+       [](const std::string& file) {
+         ShowInEditor("listing", "Peak list");
+         SaveTextFile(file);
+       },
+       true},
+      {"the start of a longer file", longText, [](const std::string& file) { LoadTextFile(file); }, false},
+      {"an input its file was not to be overwritten with", "on disk",
+       [](const std::string& file) {
+         ShowInEditor("new input", "Treor90");
+         Editor().StandInFor(file);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.file("shown.txt"), other = dir.file("other.txt");
+    fs::remove(file);
+    fs::remove(other);
+    if (!c.onDisk.empty()) WriteBytes(file, c.onDisk);
+    seams.messages.clear();
+    c.fill(file);
+    const std::string before = ReadBytes(file);
+    TypeAtEnd(Editor(), " typed");
+    const std::string text = Editor().Text();
+    seams.messages.clear();
+    seams.fileDialogs.clear();
+    seams.messageAnswers = {platform::vbYes};
+    seams.fileAnswers = {Chosen(other)};
+    Editor().MnuFileItem_Click(0);  // New
+    EXPECT_EQ(seams.prompts(), std::vector<std::string>{kUnsavedEdits});
+    EXPECT_EQ(seams.fileDialogs.empty(), c.savedBack);
+    EXPECT_EQ(ReadBytes(c.savedBack ? file : other), text + "\r\n");
+    if (!c.savedBack) EXPECT_EQ(ReadBytes(file), before) << "the file is left as it was";
+    EXPECT_EQ(Editor().Text(), "");
+    delete LoadedEditor();
+    seams.fileAnswers.clear();
+    seams.messageAnswers.clear();
+  }
+}
+
 TEST_F(EditorTest, ShowInEditorFillsTheBoxSetsTheCaptionAndShowsTheWindow) {
   ShowInEditor("DHKL\r\n  1  0  0", "DHKL Result");
   EXPECT_EQ(Editor().Text(), "DHKL\r\n  1  0  0");

@@ -121,9 +121,7 @@ void frmTreor::mnuIndex_Click(int index) {
   // by its report: changes typed into the editor's copy of the input are saved first or dropped
   // knowingly, and so is any other text typed there, whose Save As makes the saved file the one
   // that runs.
-  if (!OfferToSaveChanges(InputName, "The input file " + platform::FileNameLatin1(InputName) +
-                                         " has been changed in the editor. Save the changes before indexing?"))
-    return;
+  if (!OfferToSaveChanges(InputName)) return;
   InputName = S().CurrentFileName;
   if (index == 1) runBuiltIn();
   else if (index == 2) runExternal();

@@ -146,7 +146,6 @@ void frmZERK::CmdEditZerk_Click() {
   if (deck) {
     editor.SetText(*deck);
     editor.RememberShownFile(deckPath.string());
-    deckPath_ = deckPath;
     editor.SetCaption("Zerk.dat");
   }
   // Save As of the deck starts in the calculator's folder, under the deck's name.
@@ -177,14 +176,9 @@ void frmZERK::CmdZerk_Click() {
   }
 
   // The stages read the deck from disk, and the listing then replaces the editor's text:
-  // changes typed into the deck, or any other text typed there, are saved first or dropped
-  // knowingly; a Cancel runs nothing.
-  const bool mayRun = deckPath_.empty()
-                          ? MayDiscardEditorText()
-                          : OfferToSaveChanges(deckPath_.string(),
-                                               "The card deck " + deckPath_.string() +
-                                                   " has been changed in the editor. Save the changes before the run?");
-  if (!mayRun) return;
+  // changes typed into the deck (written back to it on Yes), or any other text typed there, are
+  // saved first or dropped knowingly; a Cancel runs nothing.
+  if (!MayDiscardEditorText()) return;
 
   const Listing stage1Before = Look(folder_, calc::kStage1ListingFile);
   const Listing stage2Before = Look(folder_, calc::kListingFile);

@@ -33,7 +33,6 @@ class frmZERK : public QWidget {
 
  private:
   std::filesystem::path folder_;
-  std::filesystem::path deckPath_;  // the deck the editor was given, empty before that
 };
 
 }  // namespace kestrel::lattice

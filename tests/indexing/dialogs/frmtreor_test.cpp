@@ -280,8 +280,6 @@ TEST_F(TreorWindow, EditedInputInTheEditorIsSavedOrKeptBeforeARun) {
     bool saved;  // the file holds the edit
     bool ran;    // the reports were written
   };
-  const std::string question = "The input file " + dir_.file("Cl powde.ndx") +
-                               " has been changed in the editor. Save the changes before indexing?";
   for (const Case& c : {Case{platform::vbYes, true, true}, Case{platform::vbNo, false, true},
                         Case{platform::vbCancel, false, false}}) {
     SCOPED_TRACE(c.answer);
@@ -296,7 +294,7 @@ TEST_F(TreorWindow, EditedInputInTheEditorIsSavedOrKeptBeforeARun) {
     seams_.messageAnswers.push_back(c.answer);
     Item("mnuIndex", 1)->trigger();
     ASSERT_FALSE(seams_.prompts().empty());
-    EXPECT_EQ(seams_.prompts().front(), question);
+    EXPECT_EQ(seams_.prompts().front(), kUnsavedEdits);
     const std::string after = *platform::ReadFileBytes(input);
     EXPECT_EQ(after.rfind("Edited NaCl powder\r\n", 0) == 0, c.saved);
     if (!c.saved) {
@@ -389,16 +387,15 @@ TEST_F(TreorWindow, FailedSaveKeepsTheEditUnsavedUnderItsName) {
   seams_.messages.clear();
   seams_.messageAnswers = {platform::vbCancel};
   Item("mnuIndex", 1)->trigger();
-  EXPECT_EQ(seams_.prompts(), std::vector<std::string>{"The input file " + zn +
-                                                       " has been changed in the editor. Save the changes before indexing?"});
+  EXPECT_EQ(seams_.prompts(), std::vector<std::string>{kUnsavedEdits});
   EXPECT_FALSE(fs::exists(dir_.file("Zn.OUT")));
   EXPECT_EQ(Text(Editor().txtEdit).rfind("Edited ZN\n", 0), 0u);
   EXPECT_EQ(*platform::ReadFileBytes(zn), Job("ZN"));
 }
 
 // The editor holds only the first 32768 bytes of a longer input file: writing the box back
-// would cut the file, so no write-back is offered (only the editor's own question, whose Save
-// As names a file) and the file stays whole.
+// would cut the file, so a Yes saves the text through Save As, which names another file, and
+// the file stays whole.
 TEST_F(TreorWindow, InputLongerThanTheEditorHoldsIsNotWrittenBack) {
   const std::string input = dir_.file("long.ndx");
   std::string job = "LONG\r\n";
@@ -410,8 +407,11 @@ TEST_F(TreorWindow, InputLongerThanTheEditorHoldsIsNotWrittenBack) {
   ASSERT_EQ(window_->InputName, input);
   QTextCursor(Editor().txtEdit->document()).insertText(QStringLiteral("Edited "));
   seams_.messages.clear();
-  Item("mnuIndex", 1)->trigger();
-  for (const std::string& prompt : seams_.prompts()) EXPECT_EQ(prompt.find("has been changed in the editor"), std::string::npos);
+  seams_.fileDialogs.clear();
+  seams_.messageAnswers = {platform::vbYes};
+  Item("mnuIndex", 1)->trigger();  // the Save As is cancelled: nothing runs
+  EXPECT_EQ(seams_.prompts(), std::vector<std::string>{kUnsavedEdits});
+  EXPECT_EQ(seams_.fileDialogs.size(), 1u) << "Save As, not a write-back";
   const std::string after = *platform::ReadFileBytes(input);
   EXPECT_TRUE(after == job) << after.size() << " bytes instead of " << job.size();
 }

@@ -229,8 +229,7 @@ TEST_F(CalculatorDialog, EditedDeckIsSavedOrKeptBeforeARun) {
     seams_.messageAnswers.push_back(c.answer);
     dialog_->CmdZerk->click();
     ASSERT_EQ(seams_.prompts().size(), 1u);
-    EXPECT_EQ(seams_.prompts()[0], "The card deck " + dir_.file("Zerk.dat") +
-                                       " has been changed in the editor. Save the changes before the run?");
+    EXPECT_EQ(seams_.prompts()[0], kUnsavedEdits);
     const std::string deck = *platform::ReadFileBytes(dir_.file("Zerk.dat"));
     EXPECT_EQ(deck.rfind("TI    NACL FROM ITS SPACE GROUP EDITED\r\n", 0) == 0, c.saved);
     if (!c.saved) {
