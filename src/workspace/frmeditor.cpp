@@ -406,8 +406,8 @@ bool MayDiscardEditorText() {
   return !editor || editor->MayDiscardEdits();
 }
 
-bool ShowInEditor(const std::string& text, const std::string& caption) {
-  if (!MayDiscardEditorText()) return false;
+bool ShowInEditor(const std::string& text, const std::string& caption, EditorQuestion question) {
+  if (question == EditorQuestion::Ask && !MayDiscardEditorText()) return false;
   frmEditor& editor = Editor();
   editor.SetText(text);
   editor.SetCaption(caption);

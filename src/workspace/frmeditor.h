@@ -117,9 +117,15 @@ frmEditor* LoadedEditor();
 // everything else it was about to do, as it is. Nothing is asked while nothing typed is at stake.
 bool MayDiscardEditorText();
 
+// Whether a producer's listing still has to ask MayDiscardEditorText() before it replaces the
+// editor's text, or its action asked already, before it changed anything else.
+enum class EditorQuestion { Ask, Asked };
+
 // Puts a listing into txtEdit, sets the caption and shows the window, not modally, once
-// MayDiscardEditorText() allows it. False, and nothing changed, when the user cancels.
-bool ShowInEditor(const std::string& text, const std::string& caption);
+// MayDiscardEditorText() allows it (or the caller had it allowed). False, and nothing changed,
+// when the user cancels.
+bool ShowInEditor(const std::string& text, const std::string& caption,
+                  EditorQuestion question = EditorQuestion::Ask);
 
 // Puts a text file into txtEdit (at most its first 32768 bytes). It does not show the window
 // and does not change CurrentFileName. Returns true when the box shows the file. It asks

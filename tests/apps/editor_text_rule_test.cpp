@@ -2,6 +2,7 @@
 // window that replaces the editor's text, and every way of ending the program, asks it first
 // (Yes saves through Save As, No gives the text up, Cancel keeps it and stops the action);
 // text the program wrote there asks nothing. Captions name a file only when it holds the text.
+#include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -21,8 +22,10 @@
 #include "processing/dialogs/calibration_common.h"
 #include "processing/dialogs/dialog_fixture.h"
 #include "processing/dialogs/listpeaks.h"
+#include "platform/picturebox.h"
 #include "platform/textio.h"  // ReadFileBytes
 #include "workspace/frmeditor.h"
+#include "workspace/mainpicture.h"  // RedrawMainPlot
 
 namespace kestrel::testing {
 namespace {
@@ -129,7 +132,8 @@ class EditorTextRule : public DialogTest {
 
 // Every path that puts a text of the program into the editor. `act` runs the action; `done`
 // tells that its text replaced the editor's; `cancelled` what must hold after a Cancel besides
-// the typed text kept (nothing written, nothing named, or the results computed all the same).
+// the typed text kept (nothing written, nothing named, nothing computed; a Cancel of a
+// processing step whose Show already made the result only skips its listing).
 struct EditorPath {
   const char* name;
   std::function<void(EditorTextRule&)> setup;
@@ -176,21 +180,21 @@ TEST_F(EditorTextRule, EveryPathThatReplacesTheTextAsksFirstWhenTypedTextWouldBe
        {},
        [](EditorTextRule& t) { click(t.open("mnuCalc", 2, "FrmZerocal"), "CmdAutoZero"); },
        starts(processing::kZeroShiftHeader),
-       [](EditorTextRule&) {  // the shift found stands in its box
-         return control<QLineEdit>(FindOpenWindow("FrmZerocal"), "TxtAutoZero")->text() == "-0.0500";
+       [](EditorTextRule&) {  // the shift found is not written
+         return control<QLineEdit>(FindOpenWindow("FrmZerocal"), "TxtAutoZero")->text().isEmpty();
        }},
       {"Specimen Displacement, Calculate: the pair report",
        [](EditorTextRule&) { SetPeakPositions(CubicFLines(0, 0.1)); },
        {},
        [](EditorTextRule& t) { click(t.open("mnuCalc", 3, "frmDsp"), "CmdAutoDsp"); },
        starts(processing::kDisplacementHeader),
-       [](EditorTextRule&) { return !control<QLineEdit>(FindOpenWindow("frmDsp"), "TxtDsp")->text().isEmpty(); }},
+       [](EditorTextRule&) { return control<QLineEdit>(FindOpenWindow("frmDsp"), "TxtDsp")->text().isEmpty(); }},
       {"lattice window, Calculate",
        [](EditorTextRule&) {},
        {},
        [](EditorTextRule& t) { t.CalculateCubic(); },
        [](const std::string& text) { return text.find("Lines are generated!") != std::string::npos; },
-       [](EditorTextRule&) { return lattice::LatticeData().lines.LineCount > 0; }},  // lines kept
+       [](EditorTextRule&) { return lattice::LatticeData().lines.LineCount == 0; }},  // nothing calculated
       {"lattice window, Peak Match",
        [](EditorTextRule& t) {
          SetPeakPositions(CubicFLines(0));
@@ -199,7 +203,7 @@ TEST_F(EditorTextRule, EveryPathThatReplacesTheTextAsksFirstWhenTypedTextWouldBe
        {},
        [](EditorTextRule&) { lattice()->CmdMatch->click(); },
        [](const std::string& text) { return text.find("matching Lines are found!") != std::string::npos; },
-       [](EditorTextRule&) { return S().PeakLabel(1) != "*" && lattice()->CmdRefine->isVisibleTo(lattice()); }},
+       [](EditorTextRule&) { return !lattice::LatticeData().match.Made && !lattice()->CmdRefine->isVisibleTo(lattice()); }},
       {"lattice window, Refine Cell",
        [](EditorTextRule& t) {
          SetPeakPositions(CubicFLines(0));
@@ -209,8 +213,8 @@ TEST_F(EditorTextRule, EveryPathThatReplacesTheTextAsksFirstWhenTypedTextWouldBe
        {},
        [](EditorTextRule&) { lattice()->CmdRefine->click(); },
        [](const std::string& text) { return text.find("NUMBER OF OBSERVATIONS") != std::string::npos; },
-       [](EditorTextRule&) {  // refined all the same
-         return lattice()->LastRefinement().status == lattice::RefineStatus::Done;
+       [](EditorTextRule&) {  // nothing refined
+         return lattice()->LastRefinement().text.empty();
        }},
       {"Treor90, Use Current Peaks",
        [&](EditorTextRule& t) {
@@ -305,6 +309,162 @@ TEST_F(EditorTextRule, EveryPathThatReplacesTheTextAsksFirstWhenTypedTextWouldBe
         EXPECT_TRUE(path.done(text)) << text.substr(0, 200);
       }
     }
+  }
+}
+
+// What the actions below may change: the scan's x values, the peak list with its labels and
+// flags, the main plot, the lattice window's lines, match, refinement and Refine button, the
+// boxes of the action's dialog and whether it is open, and the editor.
+struct Snapshot {
+  std::vector<float> xx, peakPos;
+  std::vector<std::string> peakLabel;
+  std::vector<int16_t> peakMatched;
+  uint64_t peakGeneration = 0;
+  bool peaksValid = false, showHkl = false;
+  std::string plotTag;
+  QImage plot;
+  double detectorAngle = 0;
+  std::vector<double> lines;
+  bool matchMade = false, refineShown = false;
+  std::string refinement;
+  std::vector<std::string> boxes;  // "name=text" of every text box of the dialog
+  bool dialogOpen = false;
+  std::string editorText, editorCaption;
+};
+
+Snapshot Take(FrmChart& chart, const char* dialog) {
+  Snapshot n;
+  const State& s = S();
+  for (long i = 1; i <= s.Npts; ++i) n.xx.push_back(s.XX(i));
+  for (long i = 1; i <= s.PeakCount; ++i) {
+    n.peakPos.push_back(s.PeakPos(i));
+    n.peakLabel.push_back(s.PeakLabel(i));
+    n.peakMatched.push_back(s.PeakMatched(i));
+  }
+  n.peakGeneration = s.PeakGeneration;
+  n.peaksValid = s.PeaksValid;
+  n.showHkl = s.ShowHkl;
+  n.plotTag = s.PlotTag;
+  n.plot = static_cast<platform::PictureBox*>(chart.Picture1())->canvas().Image().copy();
+  n.detectorAngle = s.DetectorAngle;
+  const lattice::LatticeLists& data = lattice::LatticeData();
+  for (long i = 1; i <= data.lines.LineCount; ++i) n.lines.push_back(data.lines.LinePos(i));
+  n.matchMade = data.match.Made;
+  if (auto* w = qobject_cast<lattice::frmDhklr*>(FindOpenWindow("frmDhklr"))) {
+    n.refineShown = w->CmdRefine->isVisibleTo(w);
+    n.refinement = w->LastRefinement().text;
+  }
+  if (QWidget* d = FindOpenWindow(dialog)) {
+    n.dialogOpen = d->isVisible();
+    for (const QLineEdit* box : d->findChildren<QLineEdit*>())
+      n.boxes.push_back((box->objectName() + "=" + box->text()).toStdString());
+  }
+  n.editorText = Editor().Text();
+  n.editorCaption = Editor().Caption();
+  return n;
+}
+
+void ExpectSame(const Snapshot& before, const Snapshot& after) {
+  EXPECT_EQ(after.xx, before.xx) << "x values";
+  EXPECT_EQ(after.peakPos, before.peakPos) << "peak positions";
+  EXPECT_EQ(after.peakLabel, before.peakLabel) << "hkl labels";
+  EXPECT_EQ(after.peakMatched, before.peakMatched);
+  EXPECT_EQ(after.peakGeneration, before.peakGeneration);
+  EXPECT_EQ(after.peaksValid, before.peaksValid);
+  EXPECT_EQ(after.showHkl, before.showHkl);
+  EXPECT_EQ(after.plotTag, before.plotTag);
+  EXPECT_TRUE(after.plot == before.plot) << "the main plot was drawn again";
+  EXPECT_EQ(after.detectorAngle, before.detectorAngle);
+  EXPECT_EQ(after.lines, before.lines) << "line list";
+  EXPECT_EQ(after.matchMade, before.matchMade);
+  EXPECT_EQ(after.refineShown, before.refineShown);
+  EXPECT_EQ(after.refinement, before.refinement);
+  EXPECT_EQ(after.boxes, before.boxes) << "the dialog's boxes";
+  EXPECT_TRUE(after.dialogOpen) << "the dialog stays open";
+  EXPECT_EQ(after.editorText, before.editorText);
+  EXPECT_EQ(after.editorCaption, before.editorCaption);
+}
+
+// An action that ends by putting its listing into the editor makes its own refusals, then asks
+// the question, and only then changes anything: a Cancel leaves everything as it was before
+// the click, its dialog open with the values typed in it.
+TEST_F(EditorTextRule, CancelOfTheQuestionLeavesEverythingAsItWasBeforeTheClick) {
+  // A scan on show, with the face-centred cubic lines of a = 4 A as a valid peak list.
+  auto peaks = [](double shift, double displacement = 0) {
+    return [=](EditorTextRule&) {
+      BuildSyntheticPattern();
+      RedrawMainPlot();
+      SetPeakPositions(CubicFLines(shift, displacement));
+    };
+  };
+  auto typed = [](const char* box, const char* text) {
+    return [=](QWidget* dialog) { control<QLineEdit>(dialog, box)->setText(QString::fromLatin1(text)); };
+  };
+  auto nothing = [](QWidget*) {};
+  struct Row {
+    const char* name;
+    std::function<void(EditorTextRule&)> setup;  // the data, and the lattice window's work
+    const char* array;                           // the menu entry of the dialog
+    int index;
+    const char* dialog;
+    std::function<void(QWidget*)> fill;  // values typed into the dialog before the click
+    const char* button;
+  };
+  const Row rows[] = {
+      {"Compute Zero Shift, Make Correction", peaks(0), "mnuCalc", 2, "FrmZerocal",
+       typed("TxtZeroCorrect", "0.05"), "CmdZeroCorrect"},
+      {"Specimen Displacement, Make Correction", peaks(0), "mnuCalc", 3, "frmDsp", typed("TxtDspCorrect", "0.05"),
+       "CmdDspCorrect"},
+      {"Aberration Corrections, Make Correction", peaks(0), "mnuCalc", 4, "frmAberration", nothing, "CmdCorrect"},
+      {"Compute Zero Shift, Find ZeroShift", peaks(+0.05), "mnuCalc", 2, "FrmZerocal", nothing, "CmdAutoZero"},
+      {"Specimen Displacement, Calculate", peaks(0, 0.1), "mnuCalc", 3, "frmDsp", nothing, "CmdAutoDsp"},
+      {"lattice window, Calculate of a changed cell", [](EditorTextRule& t) { t.CalculateCubic(); }, "mnuLatt", 0,
+       "frmDhklr", typed("Txta", "4.1"), "CmdDhkl"},
+      {"lattice window, Peak Match",
+       [](EditorTextRule& t) {
+         SetPeakPositions(CubicFLines(0));
+         t.CalculateCubic();
+       },
+       "mnuLatt", 0, "frmDhklr", nothing, "CmdMatch"},
+      {"lattice window, Refine Cell of a changed cell",
+       [](EditorTextRule& t) {
+         SetPeakPositions(CubicFLines(0));
+         t.CalculateCubic("140");
+         lattice()->CmdMatch->click();
+         lattice()->CmdRefine->click();
+       },
+       "mnuLatt", 0, "frmDhklr", typed("Txta", "4.01"), "CmdRefine"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    lattice::LatticeData() = {};
+    row.setup(*this);
+    QWidget* dialog = open(row.array, row.index, row.dialog);
+    row.fill(dialog);
+    Prepare(Before::TypedCancel);
+    const Snapshot before = Take(*chart_, row.dialog);
+
+    click(dialog, row.button);
+
+    EXPECT_EQ(seams_->prompts(), std::vector<std::string>{kUnsavedEdits}) << "the question, and nothing else";
+    EXPECT_EQ(Editor().Text(), "listing typed");
+    ExpectSame(before, Take(*chart_, row.dialog));
+  }
+}
+
+// Peak Match with no lines calculated refuses before the question, and the typed text stays.
+TEST_F(EditorTextRule, PeakMatchRefusesBeforeItAsks) {
+  for (Before answer : {Before::TypedNo, Before::TypedCancel}) {
+    Fresh();
+    lattice::LatticeData() = {};
+    SetPeakPositions(CubicFLines(0));
+    QWidget* dialog = open("mnuLatt", 0, "frmDhklr");
+    Prepare(answer);
+    click(dialog, "CmdMatch");
+    EXPECT_EQ(seams_->prompts(), std::vector<std::string>{lattice::kMsgNoLines});
+    EXPECT_EQ(Editor().Text(), "listing typed");
+    EXPECT_EQ(Editor().Caption(), "Earlier listing");
   }
 }
 

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "platform/seams.h"
 #include "platform/vbtext.h"
@@ -421,30 +422,33 @@ void frmDhklr::CmdDhkl_Click() {
     MsgBox(kMsgInvalidCell);
     return;
   }
+  // The listing replaces the editor's text: text typed there and not saved is saved or given up
+  // before anything changes, and a Cancel leaves the lines, the detector angle and the editor as
+  // they were.
+  if (!MayDiscardEditorText()) return;
   if (s.EnergyDispersive) s.DetectorAngle = g.DetectorAngle;
 
-  // Text typed into the editor and not saved is saved or given up before the listing replaces
-  // it; on a Cancel the lines are calculated all the same and the editor keeps its text.
   const std::string header = DhklHeader(Texts(), g);
-  const bool listed = ShowInEditor(header, kCaptionDhkl);
+  ShowInEditor(header, kCaptionDhkl, EditorQuestion::Asked);
   const DhklRun run = CalculateLines(g, LatticeData().lines);
   if (run.outcome == DhklOutcome::Overflow) MsgBox(kMsgTooManyLines);
-  if (listed) ShowInEditor(header + run.body, kCaptionDhkl);
+  ShowInEditor(header + run.body, kCaptionDhkl, EditorQuestion::Asked);
 }
 
 void frmDhklr::CmdMatch_Click() {
   State& s = S();
-  // As with Calculate: a Cancel of the question about typed text keeps the editor's text, and
-  // the match is made all the same.
-  std::string text = MatchHeader(Texts());
-  const bool listed = ShowInEditor(text, kCaptionMatch);
-  processing::Hourglass hourglass(this);
   LatticeLists& data = LatticeData();
   const long peaks = PeaksInUse();
   if (peaks == 0 || !data.lines.Complete || data.lines.LineCount == 0) {
     MsgBox(peaks == 0 ? kMsgNoPeaks : kMsgNoLines);
     return;
   }
+  // As with Calculate: text typed into the editor is saved or given up before the match, and a
+  // Cancel leaves the match, the hkl labels, the plot and the editor as they were.
+  if (!MayDiscardEditorText()) return;
+  std::string text = MatchHeader(Texts());
+  ShowInEditor(text, kCaptionMatch, EditorQuestion::Asked);
+  processing::Hourglass hourglass(this);
   const std::span<const float> pos(s.PeakPos.data(), static_cast<std::size_t>(peaks));
   const std::span<const float> height(s.PeakHeight.data(), static_cast<std::size_t>(peaks));
   data.match = PeakMatch(pos, data.lines, static_cast<float>(Value(TxtMatch)), Chkhkl->isChecked(), s.PeakGeneration);
@@ -460,7 +464,7 @@ void frmDhklr::CmdMatch_Click() {
     MsgBox(kMsgNoMatchPlot);
   }
   text += MatchBody(data.match, pos, height, s.EnergyDispersive, s.WaveLength, s.DetectorAngle);
-  if (listed) ShowInEditor(text, kCaptionMatch);
+  ShowInEditor(text, kCaptionMatch, EditorQuestion::Asked);
   CmdRefine->setVisible(true);
 }
 
@@ -482,20 +486,18 @@ void frmDhklr::CmdRefine_Click() {
     MsgBox(kMsgPeaksChanged);
     return;
   }
-  SampleName = BoxText(txtName);
-  CrystalClass = in.CrystalClass;
   const auto boxes = cellBoxes();
-  for (int i = 0; i < 6; ++i) CellParams[static_cast<std::size_t>(i)] = static_cast<float>(Value(boxes[static_cast<std::size_t>(i)]));
-  in.CellParams = CellParams;
+  for (int i = 0; i < 6; ++i) in.CellParams[static_cast<std::size_t>(i)] = static_cast<float>(Value(boxes[static_cast<std::size_t>(i)]));
   in.LatticeWaveLength = LatticeWaveLength;
-  in.SampleName = SampleName;
+  in.SampleName = BoxText(txtName);
   const auto n = static_cast<std::size_t>(std::min<long>(PeaksInUse(), m.MatchH.count()));
   in.observations = MatchedObservations({s.PeakPos.data(), n}, {s.PeakMatched.data(), n}, {m.MatchH.data(), n},
                                         {m.MatchK.data(), n}, {m.MatchL.data(), n});
-  // The listing's first stage asks about text typed into the editor; after a Cancel the cell is
-  // refined all the same and no stage replaces the editor's text.
+  // The refusals of the run come before its first stage, which asks about text typed into the
+  // editor. A Cancel there leaves the window's refinement and values and the editor as they
+  // were: no stage is shown and the run is dropped.
   std::optional<bool> listed;
-  refinement_ = CellRefine(in, [&listed](const std::string& listing) {
+  RefineResult run = CellRefine(in, [&listed](const std::string& listing) {
     if (!listed) listed = MayDiscardEditorText();
     if (!*listed) return;
     frmEditor& editor = Editor();
@@ -504,6 +506,11 @@ void frmDhklr::CmdRefine_Click() {
     editor.show();
     editor.txtEdit->repaint();
   });
+  if (listed == false) return;
+  SampleName = in.SampleName;
+  CrystalClass = in.CrystalClass;
+  CellParams = in.CellParams;
+  refinement_ = std::move(run);
   if (refinement_.status != RefineStatus::Done) MsgBox(refinement_.message);
 }
 

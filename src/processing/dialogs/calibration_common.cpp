@@ -83,6 +83,8 @@ std::span<float> PeakPositions() {
   return {s.PeakPos.data(), static_cast<std::size_t>(count)};
 }
 
-void ShowPairReport(const std::string& report, const char* caption) { ShowInEditor(report, caption); }
+void ShowPairReport(const std::string& report, const char* caption) {
+  ShowInEditor(report, caption, EditorQuestion::Asked);
+}
 
 }  // namespace kestrel::processing

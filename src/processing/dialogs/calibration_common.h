@@ -49,8 +49,8 @@ inline constexpr const char* kZeroShiftPairsCaption = "Zero Shift Line Pairs";
 inline constexpr const char* kDisplacementPairsCaption = "Displacement Line Pairs";
 
 // The pair report of a search replaces the editor's text under its caption and the editor is
-// shown (ShowInEditor: text typed there is saved or given up first; a Cancel keeps it, and the
-// values found stay in their boxes).
+// shown. The search asks MayDiscardEditorText() before it writes its values into its boxes, so
+// that a Cancel leaves them, and the editor's text, as they were.
 void ShowPairReport(const std::string& report, const char* caption);
 
 }  // namespace kestrel::processing

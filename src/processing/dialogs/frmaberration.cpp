@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "platform/seams.h"
 #include "processing/calibration.h"
@@ -154,14 +156,20 @@ bool frmAberration::Correct4() {
   a.transparency = ChkTrans->isChecked();
   a.displaced = ChKDisplace->isChecked();
   if (S().PeakCount < 1) return true;
-  const Outcome r = AberrationCorrect(PeakPositions(), a);
+  const std::span<float> positions = PeakPositions();
+  std::vector<float> moved(positions.begin(), positions.end());
+  const Outcome r = AberrationCorrect(moved, a);
   if (!r) {
     platform::MsgBox(r.message, platform::vbOKOnly);
     return false;
   }
+  // The listing of the corrected peaks replaces the editor's text: a Cancel of the question
+  // leaves the peaks where they were and the dialog open.
+  if (!MayListPeaks()) return false;
+  std::copy(moved.begin(), moved.end(), positions.begin());
   ++S().PeakGeneration;
   S().PeaksValid = true;
-  ListPeaks();
+  ListPeaks(EditorQuestion::Asked);
   return true;
 }
 

@@ -48,9 +48,11 @@ class frmAberration : public QWidget {
   QLineEdit* TxtDisplace = nullptr;
   QCheckBox* ChKDisplace = nullptr;
 
-  // Corrects and lists the peaks, then closes; refusals leave the dialog open.
+  // Corrects and lists the peaks, then closes; refusals and a Cancel of the editor's question
+  // leave the dialog open.
   void CmdCorrect_Click();
-  // Applies the ticked corrections to the peak list and lists it; false when refused.
+  // Applies the ticked corrections to the peak list and lists it; false, with the peaks as they
+  // were, when refused or when the editor's question is cancelled.
   bool Correct4();
 };
 

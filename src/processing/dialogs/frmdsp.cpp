@@ -8,12 +8,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "platform/seams.h"
 #include "processing/calibration.h"
 #include "processing/dialogs/calibration_common.h"
 #include "processing/dialogs/listpeaks.h"
 #include "store/state.h"
+#include "workspace/frmeditor.h"
 
 namespace kestrel::processing {
 
@@ -79,6 +82,9 @@ void frmDsp::CmdAutoDsp_Click() {
     platform::MsgBox(r.message, platform::vbOKOnly);
     return;
   }
+  // The report replaces the editor's text: text typed there is saved or given up before the
+  // boxes change, and a Cancel leaves them as they were.
+  if (!MayDiscardEditorText()) return;
   SetLineText(TxtDsp, r.valueText);
   TxtDspCorrect->setText(TxtDsp->text());
   ShowPairReport(r.report, kDisplacementPairsCaption);
@@ -90,14 +96,20 @@ void frmDsp::CmdDspCorrect_Click() {
   if (displacement == 0) return;
   if (RefuseUnlessAnglePeaks(kMsgPeakSearchFirst)) return;
   if (s.PeakCount >= 1) {
-    const Outcome r = DisplacementCorrect(PeakPositions(), displacement, SingleValue(TxtRadius));
+    const std::span<float> positions = PeakPositions();
+    std::vector<float> moved(positions.begin(), positions.end());
+    const Outcome r = DisplacementCorrect(moved, displacement, SingleValue(TxtRadius));
     if (!r) {
       platform::MsgBox(r.message, platform::vbOKOnly);
       return;
     }
+    // The listing of the corrected peaks replaces the editor's text: a Cancel of the question
+    // leaves the peaks where they were and the dialog open.
+    if (!MayListPeaks()) return;
+    std::copy(moved.begin(), moved.end(), positions.begin());
     ++s.PeakGeneration;
     s.PeaksValid = true;
-    ListPeaks();
+    ListPeaks(EditorQuestion::Asked);
   }
   close();
 }

@@ -37,7 +37,8 @@ class frmDsp : public QWidget {
   // The displacement from the line pairs into TxtDsp and TxtDspCorrect.
   void CmdAutoDsp_Click();
   // Moves every peak by the 2theta change of the displacement in TxtDspCorrect, lists the
-  // peaks and closes; a displacement of 0 does nothing.
+  // peaks and closes; a displacement of 0 does nothing. A Cancel of the editor's question
+  // changes nothing and leaves the dialog open.
   void CmdDspCorrect_Click();
 };
 

@@ -22,6 +22,7 @@
 #include "processing/dialogs/listpeaks.h"
 #include "workspace/windowstate.h"
 #include "store/state.h"
+#include "workspace/frmeditor.h"
 
 namespace kestrel::processing {
 
@@ -197,6 +198,9 @@ void FrmZerocal::CmdAutoZero_Click() {
     platform::MsgBox(r.message, platform::vbOKOnly);
     return;
   }
+  // The report replaces the editor's text: text typed there is saved or given up before the
+  // boxes change, and a Cancel leaves them as they were.
+  if (!MayDiscardEditorText()) return;
   SetLineText(TxtAutoZero, r.valueText);
   TxtZeroCorrect->setText(TxtAutoZero->text());
   ShowPairReport(r.report, kZeroShiftPairsCaption);
@@ -222,16 +226,21 @@ void FrmZerocal::CmdZeroCorrect_Click() {
     }
   }
   const long npts = std::clamp<long>(s.Npts, 0, kMaxPoints);
-  if (const Outcome r = ShiftPositions({s.XX.data(), static_cast<std::size_t>(npts)}, shift); !r) {
+  std::vector<float> movedX(s.XX.data(), s.XX.data() + npts);
+  if (const Outcome r = ShiftPositions(movedX, shift); !r) {
     platform::MsgBox(r.message, platform::vbOKOnly);
     return;
   }
+  // The peak listing replaces the editor's text: a Cancel of the question leaves the scan, the
+  // peaks and the dialog as they were.
+  if (!MayListPeaks()) return;
+  std::copy(movedX.begin(), movedX.end(), s.XX.data());
   if (peaks) {
     std::copy(moved.begin(), moved.end(), PeakPositions().begin());
     ++s.PeakGeneration;
   }
   ReplotCurrent();
-  ListPeaks();
+  ListPeaks(EditorQuestion::Asked);
   close();
 }
 

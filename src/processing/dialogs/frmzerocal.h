@@ -59,7 +59,8 @@ class FrmZerocal : public QWidget {
   // The shift from the line pairs of the peak list into TxtAutoZero and TxtZeroCorrect.
   void CmdAutoZero_Click();
   // Adds TxtZeroCorrect to every x value and (with a valid peak list) every peak, redraws,
-  // lists the peaks and closes; a shift of 0 does nothing.
+  // lists the peaks and closes; a shift of 0 does nothing. A Cancel of the editor's question
+  // changes nothing and leaves the dialog open.
   void CmdZeroCorrect_Click();
 
  protected:

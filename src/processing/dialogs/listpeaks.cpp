@@ -11,10 +11,10 @@
 
 namespace kestrel {
 
-void ListPeaks() {
+void ListPeaks(EditorQuestion question) {
   if (S().PeaksValid) {
     // The listing replaces the editor's text: text typed there is saved or given up first.
-    if (!MayDiscardEditorText()) return;
+    if (question == EditorQuestion::Ask && !MayDiscardEditorText()) return;
     platform::CommonDialog& CDialog1 = W().CDialog1;
     CDialog1.FileName = ProposedName(CDialog1.FileName, "txt");
     CDialog1.Filter = kPeakFileFilter;
@@ -32,5 +32,7 @@ void ListPeaks() {
   editor.show();
   editor.raise();
 }
+
+bool MayListPeaks() { return !S().PeaksValid || MayDiscardEditorText(); }
 
 }  // namespace kestrel

@@ -2,6 +2,8 @@
 // saving as a peak file.
 #pragma once
 
+#include "workspace/frmeditor.h"  // EditorQuestion
+
 namespace kestrel {
 
 // What the save dialog of the listing filters by; the third entry (Peak Files) is preselected.
@@ -16,7 +18,13 @@ inline constexpr const char* kPeakListingCaption = "Peak Listing";
 // listing (PeakListing) into the text editor and saves it there, under the chosen name as
 // caption; then shows the editor. A cancelled dialog, a declined overwrite or a failed write
 // still show the listing, under kPeakListingCaption. Text typed into the editor and not saved
-// is offered for saving before anything else; a Cancel there lists, saves and shows nothing.
-void ListPeaks();
+// is offered for saving before anything else (unless the caller asked, MayListPeaks); a Cancel
+// there lists, saves and shows nothing.
+void ListPeaks(EditorQuestion question = EditorQuestion::Ask);
+
+// The editor's question for an action that ends in ListPeaks, asked before the action changes
+// anything: only while the listing will replace the editor's text (PeaksValid is set). False
+// when the user cancels; the action then leaves everything as it was.
+bool MayListPeaks();
 
 }  // namespace kestrel
