@@ -5,6 +5,7 @@
 #include <QColor>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/vbtext.h"
 #include "plot/peaklist.h"
@@ -41,7 +42,7 @@ std::optional<QPointF> ZoomToData(const ZoomTransform& t, double X, double Y) {
 
 // --- peaks picked by hand ---
 
-PickResult PickAt(const ZoomTransform& t, double X, double Y) {
+PickResult PickAt(const ZoomTransform& t, double X, double Y, const std::vector<PickedPeak>* removable) {
   PickResult r;
   if (!Usable(t) || t.byIndex) return r;
   State& s = S();
@@ -52,8 +53,13 @@ PickResult PickAt(const ZoomTransform& t, double X, double Y) {
   const float tolerance = 4 * s.StepSize;
   // An entry that moves down into the place just examined is examined too.
   long i = 1;
+  const auto mayRemove = [&](long k) {
+    if (!removable) return true;
+    return std::any_of(removable->begin(), removable->end(),
+                       [&](const PickedPeak& p) { return p.pos == s.PeakPos(k) && p.height == s.PeakHeight(k); });
+  };
   while (i <= s.PeakCount && i <= kMaxPeaks) {
-    if (std::fabs(xc - s.PeakPos(i)) < tolerance) {
+    if (std::fabs(xc - s.PeakPos(i)) < tolerance && mayRemove(i)) {
       r.removed.emplace_back((double(s.PeakPos(i)) - x0) * t.XScale,
                              (double(s.PeakHeight(i)) - t.YBase) * t.YScale);
       r.removedPeaks.push_back({s.PeakPos(i), s.PeakHeight(i)});
@@ -96,28 +102,34 @@ bool TakeOut(std::vector<PickedPeak>& peaks, float pos, float height) {
 
 }  // namespace
 
-void HandPickedPeaks::Restart() {
-  picks_.clear();
-  generation_ = S().PeakGeneration;
+void RestartHandPicks() {
+  State& s = S();
+  s.HandPicks.clear();
+  s.HandPicksGeneration = s.PeakGeneration;
 }
 
-PickResult HandPickedPeaks::Pick(const ZoomTransform& t, double X, double Y) {
-  if (S().PeakGeneration != generation_) picks_.clear();  // the list was written since
-  const PickResult r = PickAt(t, X, Y);
-  // A click removes every peak near it, hand-picked or not; the record keeps what the list keeps.
-  for (const PickedPeak& p : r.removedPeaks) TakeOut(picks_, p.pos, p.height);
-  if (r.added) picks_.push_back(r.addedPeak);
-  generation_ = S().PeakGeneration;
+std::vector<PickedPeak> HandPicks() {
+  const State& s = S();
+  if (s.PeakGeneration != s.HandPicksGeneration) return {};  // the list was written since
+  return s.HandPicks;
+}
+
+PickResult PickByHand(const ZoomTransform& t, double X, double Y) {
+  State& s = S();
+  std::vector<PickedPeak> picks = HandPicks();
+  // An out-of-date list shows only the peaks picked by hand; a click acts on what it shows.
+  const PickResult r = PickAt(t, X, Y, s.PeaksValid ? nullptr : &picks);
+  // A click removes every peak near it that it may, hand-picked or not; the record keeps what
+  // the list keeps.
+  for (const PickedPeak& p : r.removedPeaks) TakeOut(picks, p.pos, p.height);
+  if (r.added) picks.push_back(r.addedPeak);
+  s.HandPicks = std::move(picks);
+  s.HandPicksGeneration = s.PeakGeneration;
   return r;
 }
 
-std::vector<PickedPeak> HandPickedPeaks::Peaks() const {
-  if (S().PeakGeneration != generation_) return {};
-  return picks_;
-}
-
-void HandPickedPeaks::KeepOnlyThese() {
-  const std::vector<PickedPeak> kept = Peaks();
+void KeepOnlyHandPicks() {
+  const std::vector<PickedPeak> kept = HandPicks();
   std::vector<PickedPeak> left = kept;
   State& s = S();
   for (long i = std::min<long>(s.PeakCount, kMaxPeaks); i >= 1; --i) {
@@ -129,8 +141,8 @@ void HandPickedPeaks::KeepOnlyThese() {
     }
   }
   ++s.PeakGeneration;  // the labels of a peak match are gone
-  picks_ = kept;
-  generation_ = s.PeakGeneration;
+  s.HandPicks = kept;
+  s.HandPicksGeneration = s.PeakGeneration;
 }
 
 void DrawPickedPeaks(platform::Canvas& target, const ZoomTransform& t, const std::vector<PickedPeak>& peaks) {

@@ -32,11 +32,6 @@ std::optional<QPointF> ZoomToData(const ZoomTransform& t, double X, double Y);
 
 // --- peaks picked by hand ---
 
-// A peak of the list by its position and height (PeakPos, PeakHeight).
-struct PickedPeak {
-  float pos = 0, height = 0;
-};
-
 // What one click of the peak task did.
 struct PickResult {
   std::vector<QPointF> removed;         // bases (px, py) of the ticks of the peaks removed
@@ -45,35 +40,32 @@ struct PickResult {
   PickedPeak addedPeak;                  // and as the list holds it
 };
 
-// Every peak closer than 4 * StepSize to the click's x is removed through RemovePeaks; when
-// none was, a peak is added through AddPeaks at the click's x with the intensity at the click's
-// height. A full list refuses with its message and nothing is added. Nothing happens without a
-// usable transform.
-PickResult PickAt(const ZoomTransform& t, double X, double Y);
+// Every peak closer than 4 * StepSize to the click's x is removed through RemovePeaks (with
+// `removable`, only those equal to one of its peaks); when none was, a peak is added through
+// AddPeaks at the click's x with the intensity at the click's height. A full list refuses with
+// its message and nothing is added. Nothing happens without a usable transform.
+PickResult PickAt(const ZoomTransform& t, double X, double Y,
+                  const std::vector<PickedPeak>* removable = nullptr);
 
 // Paints the removed peaks' ticks over in the target's background colour (line width 2) and
 // draws the added one in black (line width 1) at the click (X, Y).
 void DrawPickTicks(platform::Canvas& target, const PickResult& r, double X, double Y);
 
-// The peaks picked by hand in one zoom window since the peak list was last emptied or written by
-// anything but the window's own clicks. While the list is not valid (a processing step changed
-// the curve it belongs to), these are the only peaks of the list the window may mark or keep.
-class HandPickedPeaks {
- public:
-  // Starts again from the list as it stands: none of its peaks was picked by hand.
-  void Restart();
-  // One click of the peak task (PickAt), recorded.
-  PickResult Pick(const ZoomTransform& t, double X, double Y);
-  // The recorded peaks, all in the list; none once anything else has written the list since the
-  // last click or restart.
-  std::vector<PickedPeak> Peaks() const;
-  // The list keeps only the recorded peaks, unlabelled and unmatched, as they were picked.
-  void KeepOnlyThese();
+// The record of the peaks picked by hand (the store's HandPicks), kept for the whole run: it
+// starts again when a zoom window empties the peak list, and ends when anything but a click
+// writes the list (a search, an import, a correction; a peak match writes only labels). While
+// the list is not valid (a processing step changed the curve it belongs to), the recorded peaks
+// are the only ones of the list that a zoom window shows, removes by a click or keeps.
 
- private:
-  std::vector<PickedPeak> picks_;
-  uint64_t generation_ = 0;  // PeakGeneration after the window's last edit of the list
-};
+// The list was emptied by a zoom window: none of its peaks was picked by hand.
+void RestartHandPicks();
+// One click of the peak task (PickAt), recorded. While the list is not valid, a click removes
+// only recorded peaks near it, the ones the window shows, and otherwise adds a peak.
+PickResult PickByHand(const ZoomTransform& t, double X, double Y);
+// The recorded peaks, all in the list; none once anything else has written the list.
+std::vector<PickedPeak> HandPicks();
+// The list keeps only the recorded peaks, unlabelled and unmatched, as they were picked.
+void KeepOnlyHandPicks();
 
 // Draws the tick of each of the peaks inside the zoom box as a click of the peak task draws it
 // (black, line width 1, from 200 to 400 plot units above the peak): the marks of the peaks

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/array1.h"
 
@@ -16,6 +17,11 @@ inline constexpr long kMaxPoints = 15000;  // size of every pattern array
 inline constexpr long kMaxPeaks = 2000;    // size of every peak-list column
 
 using Curve = Array1<float, kMaxPoints>;
+
+// A peak of the list by its position and height (PeakPos, PeakHeight).
+struct PickedPeak {
+  float pos = 0, height = 0;
+};
 
 struct State {
   // Pattern arrays, single precision, 1..15000; only 1..Npts are meaningful.
@@ -67,6 +73,12 @@ struct State {
   // Generation of the peak list: every change of peak positions (a search, a hand edit, a
   // calibration correction, an import) adds one, so a peak match can tell it is out of date.
   uint64_t PeakGeneration = 0;
+  // The peaks picked by hand in the zoom window since a zoom window last emptied the list, as
+  // the list holds them, and PeakGeneration after the last edit by hand: once the generation
+  // differs, a search, an import or a correction has written the list and none of its peaks
+  // counts as picked by hand (plot/zoomedit.h).
+  std::vector<PickedPeak> HandPicks;
+  uint64_t HandPicksGeneration = 0;
 
   // Fourier view: doubles, 1..FFTLength once a transform has been made.
   DynArray1<double> FourierAmp;

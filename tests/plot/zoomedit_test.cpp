@@ -338,7 +338,8 @@ TEST_F(ZoomEditTest, PickedPeakTicksAreDrawnForThePeaksInsideTheBox) {
 }
 
 // The record of the peaks picked by hand: it follows the clicks, forgets itself when anything
-// else writes the list, and an out-of-date list keeps only what it records.
+// else writes the list, and an out-of-date list shows, loses by a click and keeps only what it
+// records.
 TEST_F(ZoomEditTest, HandPickedPeaksFollowTheClicksUntilTheListIsWrittenElsewhere) {
   auto positions = [](const std::vector<kestrel::PickedPeak>& peaks) {
     std::vector<float> out;
@@ -351,37 +352,52 @@ TEST_F(ZoomEditTest, HandPickedPeaksFollowTheClicksUntilTheListIsWrittenElsewher
     return out;
   };
   auto X = [](float x) { return (double(x) - double(S().XX(501))) * kZoom.XScale; };
-  // A searched list of two peaks, then the window starts its record.
+  auto pick = [&](float x) { return kestrel::PickByHand(kZoom, X(x), 4000); };
+  // A searched list of two peaks, valid, then a window starts the record.
   for (float x : {32.0f, 36.0f}) ASSERT_TRUE(kestrel::AddPeaks(x, 500));
   S().PeakLabel(1) = "111";
-  kestrel::HandPickedPeaks picks;
-  picks.Restart();
-  EXPECT_TRUE(picks.Peaks().empty()) << "the searched peaks were not picked by hand";
-  picks.Pick(kZoom, X(34.0f), 4000);
-  picks.Pick(kZoom, X(38.0f), 4000);
-  picks.Pick(kZoom, X(36.0f), 4000);  // drops a searched peak
-  picks.Pick(kZoom, X(38.0f), 4000);  // drops a picked one
-  EXPECT_EQ(positions(picks.Peaks()), std::vector<float>{34.0f});
+  S().PeaksValid = true;
+  kestrel::RestartHandPicks();
+  EXPECT_TRUE(kestrel::HandPicks().empty()) << "the searched peaks were not picked by hand";
+  pick(34.0f);
+  pick(38.0f);
+  pick(36.0f);  // drops a searched peak
+  pick(38.0f);  // drops a picked one
+  EXPECT_EQ(positions(kestrel::HandPicks()), std::vector<float>{34.0f});
   EXPECT_EQ(listed(), (std::vector<float>{32.0f, 34.0f}));
 
+  // A processing step puts the list out of date: a click acts on the picks alone, the only
+  // peaks a window shows. Near the hidden searched peak it adds one; on a pick it removes it.
+  S().PeaksValid = false;
+  const auto added = pick(32.03f);
+  EXPECT_TRUE(added.added);
+  EXPECT_TRUE(added.removed.empty()) << "the hidden searched peak stays hidden";
+  const auto removed = pick(32.0f);
+  EXPECT_FALSE(removed.added);
+  ASSERT_EQ(removed.removedPeaks.size(), 1u);
+  EXPECT_FLOAT_EQ(removed.removedPeaks[0].pos, 32.03f);
+  pick(35.0f);
+  EXPECT_EQ(positions(kestrel::HandPicks()), (std::vector<float>{34.0f, 35.0f}));
+  EXPECT_EQ(listed(), (std::vector<float>{32.0f, 34.0f, 35.0f}));
+
   // A peak match writes labels only: the record stands. The list made out of date keeps the
-  // picked peak alone, unlabelled.
+  // picked peaks alone, unlabelled.
   S().PeakLabel(2) = "200";
   S().PeakMatched(2) = 1;
-  picks.KeepOnlyThese();
-  EXPECT_EQ(listed(), std::vector<float>{34.0f});
+  kestrel::KeepOnlyHandPicks();
+  EXPECT_EQ(listed(), (std::vector<float>{34.0f, 35.0f}));
   EXPECT_EQ(S().PeakLabel(1), "*");
   EXPECT_EQ(S().PeakMatched(1), 0);
   EXPECT_FLOAT_EQ(S().PeakHeight(1), 400);
-  EXPECT_EQ(positions(picks.Peaks()), std::vector<float>{34.0f}) << "still the record";
+  EXPECT_EQ(positions(kestrel::HandPicks()), (std::vector<float>{34.0f, 35.0f})) << "still the record";
 
   // Anything else that writes the list (a search, an import, a correction) ends the record.
   ASSERT_TRUE(kestrel::AddPeaks(37.0f, 500));
-  EXPECT_TRUE(picks.Peaks().empty());
-  picks.KeepOnlyThese();
+  EXPECT_TRUE(kestrel::HandPicks().empty());
+  kestrel::KeepOnlyHandPicks();
   EXPECT_EQ(S().PeakCount, 0) << "nothing of that list was picked by hand";
-  picks.Pick(kZoom, X(33.0f), 4000);
-  EXPECT_EQ(positions(picks.Peaks()), std::vector<float>{33.0f}) << "a new record from the next click";
+  pick(33.0f);
+  EXPECT_EQ(positions(kestrel::HandPicks()), std::vector<float>{33.0f}) << "a new record from the next click";
 }
 
 }  // namespace

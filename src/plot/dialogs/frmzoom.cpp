@@ -130,8 +130,8 @@ void frmZoom::MDIForm_Load() {
   if (!s.PeaksValid) {
     s.PeakCount = 0;
     ++s.PeakGeneration;
+    RestartHandPicks();
   }
-  handPicks_.Restart();
   if (QWidget* wave = LoadWindow("frmWaveL")) wave->hide();
   PickMode = false;
   BackgroundMode = false;
@@ -152,7 +152,7 @@ ZoomOutcome frmZoom::ShowZoom() {
     byIndex_ = out.kind == ZoomKind::Fourier;
     // The zoom plot marks the peak list only while it is valid; otherwise the window marks the
     // peaks picked by hand since the list was emptied, never a list the curve has outgrown.
-    if (!S().PeaksValid) DrawPickedPeaks(c, StoredZoomTransform(byIndex_), handPicks_.Peaks());
+    if (!S().PeaksValid) DrawPickedPeaks(c, StoredZoomTransform(byIndex_), HandPicks());
     c.SetDrawWidth(2);
     DrawBackgroundLine(c, points_);
   }
@@ -283,7 +283,7 @@ void frmZoom::ZoomPicture_MouseDown(int button, int /*shift*/, double X, double 
     }
     lastPick_.start();
     lastPickAt_ = at;
-    const PickResult r = handPicks_.Pick(StoredZoomTransform(byIndex_), X, Y);
+    const PickResult r = PickByHand(StoredZoomTransform(byIndex_), X, Y);
     DrawPickTicks(ZoomPicture->canvas(), r, X, Y);
     ZoomPicture->update();
   }
@@ -352,6 +352,9 @@ bool frmZoom::FinishBackground() {
   }
   if (FrmChart* chart = FrmChart::Instance())
     if (QAction* item = chart->MenuItem("mnuPlot", 3)) item->setEnabled(true);
+  // The peak list belongs to the curve the background was taken from, as after the Background
+  // menu's own removal.
+  s.PeaksValid = false;
   s.PlotTag = "YYC";
   if (platform::Canvas* main = MainPicture()) XRDPlot(*main, s.YYC);
   s.SinglePlot = true;
@@ -365,8 +368,8 @@ void frmZoom::peakplot() {
     platform::MsgBox(kPeakSearchNotAvailable);
     return;
   }
-  // A list that a processing step put out of date keeps only the peaks picked here since.
-  if (!s.PeaksValid) handPicks_.KeepOnlyThese();
+  // A list that a processing step put out of date keeps only the peaks picked by hand since.
+  if (!s.PeaksValid) KeepOnlyHandPicks();
   s.PeaksValid = true;
   if (platform::Canvas* main = MainPicture()) XRDPlot(*main, *curve);
   unsetCursor();

@@ -51,8 +51,8 @@ class frmZoom : public QWidget {
   // The x axis of the picture counts point indices (the last zoom was the Fourier output).
   bool ByIndex() const { return byIndex_; }
 
-  // The window is created: no background points, an invalid peak list emptied, the wavelength
-  // dialog loaded hidden.
+  // The window is created: no background points, an invalid peak list emptied (and with it the
+  // record of the peaks picked by hand), the wavelength dialog loaded hidden.
   void MDIForm_Load();
   // The window is shown or resized: the zoom redrawn by the plot tag (not while the main window
   // is minimised or before any import), with the ticks of the peaks picked by hand and the
@@ -60,7 +60,7 @@ class frmZoom : public QWidget {
   void MDIForm_Resize();
   // Draws the zoom rectangle of the store by the plot tag into ZoomPicture, and over it what the
   // window's tasks add: while the zoom plot leaves the peak list out (it is not valid), the ticks
-  // of the peaks picked here since the list was emptied; and the line of the background points. The drag on the main plot
+  // of the peaks picked by hand since the list was emptied; and the line of the background points. The drag on the main plot
   // and the zoom-parameter dialog call this after showing the window; every background point
   // set or dropped redraws the picture so.
   ZoomOutcome ShowZoom();
@@ -90,13 +90,13 @@ class frmZoom : public QWidget {
   void FitPrompt();
   void PrintZoomPlot();
   void FinePlot();
-  // Finish of the background task: false when the window is to stay open.
+  // Finish of the background task: false when the window is to stay open. The subtracted
+  // curve leaves the peak list out of date.
   bool FinishBackground();
-  // Finish of the peak task: an out-of-date list first keeps only the peaks picked here.
+  // Finish of the peak task: an out-of-date list first keeps only the peaks picked by hand.
   void peakplot();
 
   BackgroundPoints points_;
-  HandPickedPeaks handPicks_;
   bool byIndex_ = false;
   QRect promptPlace_;  // the prompt label's own place, in pixels
   QElapsedTimer lastPick_;  // the last press that picked, to know a double click's second press

@@ -510,6 +510,88 @@ TEST_F(ZoomWindowTest, FinishAfterAProcessingStepKeepsOnlyThePeaksPickedHere) {
   }
 }
 
+// A click on a list that a processing step put out of date acts on what the window shows: the
+// hidden peak of the old search under the click stays where it is, the click adds a peak and
+// marks it, and Finish keeps that peak.
+TEST_F(ZoomWindowTest, AClickOnAnOutOfDateListActsOnWhatTheWindowShows) {
+  S().WaveLength = 1.5405981;
+  RunDialog(chart_, "mnuPeak", 0, "FrmPeak1", {"cmdPeak", "CmdOK"});
+  ASSERT_TRUE(S().PeaksValid);
+  ASSERT_NEAR(S().PeakPos(1), 31.7, 0.02);
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  RunDialog(chart_, "mnuBackgrnd", 0, "frmBackgrnd", {"CmdShow", "CmdOK"});
+  ASSERT_FALSE(S().PeaksValid);
+  TypeRange("30", "40", "0", "6000");
+  ASSERT_EQ(z, zoom()) << "the same window, shown again";
+  const float searched = S().PeakPos(1);
+  const long listed = S().PeakCount;
+
+  z->mnuTask_Click(0);
+  Click(z, PicX(31.72), 3000);
+  EXPECT_EQ(S().PeakCount, listed + 1) << "a peak added, none removed";
+  EXPECT_TRUE(TickNear(z->ZoomPicture->canvas(), PicX(31.72), 3300)) << "and marked";
+  z->cmdFinish->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(S().PeaksValid);
+  ASSERT_EQ(S().PeakCount, 1);
+  EXPECT_NEAR(S().PeakPos(1), 31.72, 1e-4);
+  EXPECT_NE(S().PeakPos(1), searched);
+  EXPECT_FLOAT_EQ(S().PeakHeight(1), static_cast<float>(3000 / S().ZoomYScale + S().ZoomYBase));
+}
+
+// Peaks picked by hand stay picked across zoom windows until something else writes the list:
+// the second window's Finish after a processing step keeps the first window's picks too.
+TEST_F(ZoomWindowTest, PeaksPickedByHandStayPickedUntilTheListIsWrittenElsewhere) {
+  auto positions = [] {
+    std::vector<double> out;
+    for (long i = 1; i <= S().PeakCount; ++i) out.push_back(std::round(S().PeakPos(i) * 100) / 100);
+    return out;
+  };
+  frmZoom* z = OpenZoom();  // the list, not valid, is emptied
+  ASSERT_NE(z, nullptr);
+  z->mnuTask_Click(0);
+  Click(z, PicX(35), 500);
+  Click(z, PicX(38), 500);
+  z->cmdFinish->click();
+  kestrel::testing::CloseAllWindows(chart_);  // the wavelength dialog
+  ASSERT_TRUE(S().PeaksValid);
+  ASSERT_EQ(positions(), (std::vector<double>{35, 38}));
+
+  z = OpenZoom();  // the list is valid and stays
+  ASSERT_NE(z, nullptr);
+  z->mnuTask_Click(0);
+  Click(z, PicX(33), 500);
+  RunDialog(chart_, "mnuSmooth", 1, "FrmSmooth", {"cmdSmooth", "CmdOK"});
+  ASSERT_FALSE(S().PeaksValid);
+  z->cmdFinish->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(S().PeaksValid);
+  EXPECT_EQ(positions(), (std::vector<double>{33, 35, 38}));
+}
+
+// The zoom window's background task, like the Background menu, leaves the peak list out of
+// date: the background-removed curve is shown without the old peaks.
+TEST_F(ZoomWindowTest, TheBackgroundTaskLeavesThePeakListOutOfDate) {
+  S().WaveLength = 1.5405981;
+  RunDialog(chart_, "mnuPeak", 0, "FrmPeak1", {"cmdPeak", "CmdOK"});
+  kestrel::testing::CloseAllWindows(chart_);  // the listing in the editor
+  ASSERT_TRUE(S().PeaksValid);
+  frmZoom* z = OpenZoom();
+  ASSERT_NE(z, nullptr);
+  z->mnuTask_Click(2);
+  for (double x : {30.5, 34.0, 39.5}) Click(z, PicX(x), 1000);
+  z->cmdFinish->click();
+  QApplication::processEvents();
+  ASSERT_EQ(S().PlotTag, "YYC");
+  EXPECT_FALSE(S().PeaksValid);
+  auto& main = static_cast<kp::PictureBox*>(chart_->Picture1())->canvas();
+  const QImage shown = main.Image().copy();
+  S().PeaksValid = false;
+  kestrel::RedrawMainPlot();
+  EXPECT_TRUE(shown == main.Image()) << "the main plot marks no peak";
+}
+
 // Every prompt the window shows, from its Task menu or from the main window's menus, fits in its
 // label: the label is high enough for the lines its text wraps into.
 TEST_F(ZoomWindowTest, EveryPromptFitsItsLabel) {
