@@ -302,7 +302,7 @@ void QtOpenHelp(const std::string& helpFile) {
   QPointer<QWidget>& viewer = helpViewer();
   if (!viewer) {
     viewer = new QWidget(nullptr, Qt::Window);
-    viewer->setObjectName(QStringLiteral("frmHelp"));
+    viewer->setObjectName(QString::fromLatin1(kHelpWindowName));
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->setWindowTitle(QStringLiteral("Help"));
     auto* layout = new QVBoxLayout(viewer);

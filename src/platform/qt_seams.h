@@ -26,6 +26,8 @@ std::optional<FontChoice> QtFontDialog(const FontDialogRequest& request);
 std::optional<uint32_t> QtColorDialog(const ColorDialogRequest& request);
 void QtOpenHelp(const std::string& helpFile);
 void QtCloseHelp();
+// The object name of the help viewer's window.
+inline constexpr const char* kHelpWindowName = "frmHelp";
 
 // Qt name filters of a classic filter string "Desc|*.a;*.b|Desc2|*.c": one entry a pair, the
 // description kept as shown ("*.*" becomes "*", which also matches a file without an

@@ -12,10 +12,12 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
+#include <QWindow>
 #include <map>
 #include <utility>
 
 #include "platform/picturebox.h"
+#include "platform/qt_seams.h"  // kHelpWindowName
 #include "platform/seams.h"
 #include "plot/apifont.h"
 #include "plot/xrdplot.h"
@@ -346,14 +348,29 @@ void FrmChart::EnableDataMenus() {
 }
 
 void FrmChart::closeEvent(QCloseEvent* event) {
-  // Closing the main window may end the program: text typed into the editor is saved or given
-  // up first.
-  if (!MayDiscardEditorText()) {
+  // Closing the main window closes the help and leaves every other window open; the program
+  // goes on while one of them is on show. Only a close that ends the program saves or gives up
+  // text typed into the editor first.
+  if (ClosingEndsProgram() && !MayDiscardEditorText()) {
     event->ignore();
     return;
   }
   QuitHelp();
   QMainWindow::closeEvent(event);
+}
+
+bool FrmChart::ClosingEndsProgram() const {
+  // The program ends when its last visible primary window closes (a window of its own, not a
+  // tool tip, pop-up or window that belongs to another).
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == this || !w->isVisible() || !w->testAttribute(Qt::WA_QuitOnClose)) continue;
+    if (w->objectName() == QLatin1String(platform::kHelpWindowName)) continue;  // closed with this one
+    const Qt::WindowType type = w->windowType();
+    if (type == Qt::ToolTip || type == Qt::Popup || type == Qt::SplashScreen || type == Qt::Desktop) continue;
+    if (const QWindow* handle = w->windowHandle(); handle && handle->transientParent()) continue;
+    return false;
+  }
+  return true;
 }
 
 void FrmChart::RecordDialog(QWidget* dialog) {

@@ -82,6 +82,8 @@ class FrmChart : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // No other window keeps the program going once this one (and the help) closes.
+  bool ClosingEndsProgram() const;
   void buildMenus();
   void buildToolbar();
   void Form_Load();

@@ -470,13 +470,14 @@ TEST_F(EditorTextRule, PeakMatchRefusesBeforeItAsks) {
 
 // Every way of ending the program asks about typed text first; Cancel keeps the program (and
 // the about box) going. With nothing unsaved each ends it at once through the exit seam (the
-// main window by closing), as it always did.
+// main window by closing, when no other window is on show), as it always did.
 TEST_F(EditorTextRule, EveryWayOutAsksFirstWhenTypedTextWouldBeLost) {
   struct Way {
     const char* name;
     std::function<void(EditorTextRule&)> leave;
     bool aboutBox;  // the way out is the about box, which stays open on a Cancel
     std::vector<std::string> ownQuestions;  // the questions the way asks itself, first
+    bool byClose = false;  // the main window is closed; the program ends with its last window
   };
   auto aboutKey = [](int key) {
     return [key](EditorTextRule& t) {
@@ -493,7 +494,12 @@ TEST_F(EditorTextRule, EveryWayOutAsksFirstWhenTypedTextWouldBeLost) {
   };
   const Way ways[] = {
       {"main window, File > Exit", [](EditorTextRule& t) { t.choose("MnuFileItem", 7); }, false, {}},
-      {"main window closed", [](EditorTextRule& t) { t.chart_->close(); }, false, {}},
+      {"main window closed, the editor hidden",
+       [](EditorTextRule& t) {
+         Editor().hide();
+         t.chart_->close();
+       },
+       false, {}, true},
       {"about box, No", aboutKey(0), true, {}},
       {"about box, Enter", aboutKey(Qt::Key_Return), true, {}},
       {"about box, Escape", aboutKey(Qt::Key_Escape), true, {}},
@@ -511,7 +517,7 @@ TEST_F(EditorTextRule, EveryWayOutAsksFirstWhenTypedTextWouldBeLost) {
 
       way.leave(*this);
 
-      const bool main = std::string(way.name) == "main window closed";
+      const bool main = way.byClose;
       const bool ended = before != Before::TypedCancel;
       std::vector<std::string> questions = way.ownQuestions;
       if (before != Before::ProgramText) questions.push_back(kUnsavedEdits);
@@ -528,6 +534,23 @@ TEST_F(EditorTextRule, EveryWayOutAsksFirstWhenTypedTextWouldBeLost) {
       }
     }
   }
+}
+
+// Closing the main window leaves the other windows open, and the program goes on with the editor
+// and its typed text: nothing is asked, and closing the editor asks as always.
+TEST_F(EditorTextRule, ClosingTheMainWindowBesideTheEditorAsksNothing) {
+  Fresh();
+  Prepare(Before::TypedCancel);
+  chart_->close();
+  EXPECT_TRUE(seams_->prompts().empty());
+  EXPECT_TRUE(seams_->exits.empty());
+  EXPECT_FALSE(chart_ && chart_->isVisible());
+  EXPECT_TRUE(Editor().isVisible());
+  EXPECT_EQ(Editor().Text(), "listing typed");
+
+  Editor().close();  // its own question; the Cancel keeps it open
+  EXPECT_EQ(seams_->prompts(), std::vector<std::string>{kUnsavedEdits});
+  EXPECT_TRUE(Editor().isVisible());
 }
 
 // A text that no file holds carries its listing's own caption; one that stands in for a file
