@@ -58,9 +58,10 @@ void SkipRestOfCard(platform::TextReader& in, CardResult& card);
 // --- the pure routines of the trial tests ---
 
 // GEHKL / GHKLA: index-triple generators; start from (0, 0, 0), ISLUT 0 ends the sequence.
-// One call of GHKLA may step an index through its whole range before it finds the next triple
-// within MAXS: a meter is charged one unit a step, and when it runs out the sequence ends (ISLUT
-// 0, the triple (0, 0, 0)).
+// GHKLA passes at once over the values of k, and with MSEL 0 of l, whose triples all exceed
+// MAXS, so a call from (0, 0, 0) or from a triple it handed out takes at most two steps of an
+// index whatever the limits: a meter is charged one unit a step, and when it runs out the
+// sequence ends (ISLUT 0, the triple (0, 0, 0)).
 void GEHKL(int MAXH, int MAXK, int MAXL, int MAXS, int MORMO, int& ISLUT, int& IH, int& IK,
            int& IL);
 void GHKLA(int MAXH, int MAXK, int MAXL, int MAXS, int MSEL, int& ISLUT, int& IHG, int& IKG,

@@ -56,13 +56,17 @@ void GEHKL(int MAXH, int MAXK, int MAXL, int MAXS, int MORMO, int& ISLUT, int& I
 void GHKLA(int MAXH, int MAXK, int MAXL, int MAXS, int MSEL, int& ISLUT, int& IHG, int& IKG,
            int& ILG, WorkMeter* meter) {
   ISLUT = 1;
+  const auto end = [&] {
+    IHG = IKG = ILG = 0;
+    ISLUT = 0;
+  };
   // One unit a step of an index; a meter that runs out ends the sequence.
   const auto step = [&] {
     if (!meter || meter->spend(1)) return true;
-    IHG = IKG = ILG = 0;
-    ISLUT = 0;
+    end();
     return false;
   };
+  // From (0, 0, 0) and from every triple handed out h >= k, so h takes one step here.
   if (IHG < MAXH) {
     do {
       if (!step()) return;
@@ -70,27 +74,33 @@ void GHKLA(int MAXH, int MAXK, int MAXL, int MAXS, int MSEL, int& ISLUT, int& IH
     } while (!(IHG >= IKG || IHG == MAXH));
     if (IHG >= IKG && static_cast<int64_t>(IHG) + IKG + ILG <= MAXS) return;
   }
-  for (;;) {
-    while (IKG < MAXK) {  // advance k
+  // Advance k, with h = k: the sum 2k + l grows with k, so when the next k is beyond MAXS every
+  // k up to MAXK is, and k is set to MAXK at once without a charge.
+  if (IKG < MAXK) {
+    if (2 * (static_cast<int64_t>(IKG) + 1) + ILG <= MAXS) {
       if (!step()) return;
       ++IKG;
       IHG = IKG;
-      if (static_cast<int64_t>(IHG) + IKG + ILG <= MAXS) return;
-    }
-    if (!step()) return;
-    if (ILG >= MAXL) {  // advance l
-      IHG = IKG = ILG = 0;
-      ISLUT = 0;
       return;
     }
-    ++ILG;
-    if (MSEL != 0) {
-      IHG = IKG = 0;
-      return;
-    }
-    IHG = IKG = ILG;
-    if (3 * static_cast<int64_t>(ILG) <= MAXS) return;
+    IKG = MAXK;
+    IHG = IKG;
   }
+  // Advance l.
+  if (!step()) return;
+  if (ILG >= MAXL) {
+    end();
+    return;
+  }
+  ++ILG;
+  if (MSEL != 0) {
+    IHG = IKG = 0;
+    return;
+  }
+  IHG = IKG = ILG;
+  if (3 * static_cast<int64_t>(ILG) <= MAXS) return;
+  // Every later triple has h >= k >= l and so a sum beyond MAXS: the sequence ends here.
+  end();
 }
 
 // --- the five-best list ---

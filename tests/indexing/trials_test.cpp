@@ -2,8 +2,10 @@
 // cell found among the five best for synthetic line lists of known cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <tuple>
@@ -38,10 +40,56 @@ std::vector<Triple> Ghkla(int mh, int mk, int ml, int ms, int msel, WorkMeter* m
   int islut = 1, h = 0, k = 0, l = 0;
   for (int guard = 0; guard < 100000; ++guard) {
     GHKLA(mh, mk, ml, ms, msel, islut, h, k, l, meter);
-    if (islut == 0) break;
+    if (islut == 0) {
+      EXPECT_EQ(Triple(h, k, l), Triple(0, 0, 0));
+      break;
+    }
     out.emplace_back(h, k, l);
   }
   return out;
+}
+
+// One call of the triple generator as defined, one value of an index a step: h up to k or MAXH;
+// then k, with h = k; then l, with h = k = 0 for MSEL 1 (handed out whatever the sum) or
+// h = k = l.
+void StepwiseGhkla(int MAXH, int MAXK, int MAXL, int MAXS, int MSEL, int& ISLUT, int& IHG,
+                   int& IKG, int& ILG) {
+  ISLUT = 1;
+  const auto within = [&] { return static_cast<int64_t>(IHG) + IKG + ILG <= MAXS; };
+  if (IHG < MAXH) {
+    do ++IHG;
+    while (!(IHG >= IKG || IHG == MAXH));
+    if (IHG >= IKG && within()) return;
+  }
+  for (;;) {
+    while (IKG < MAXK) {
+      ++IKG;
+      IHG = IKG;
+      if (within()) return;
+    }
+    if (ILG >= MAXL) {
+      IHG = IKG = ILG = 0;
+      ISLUT = 0;
+      return;
+    }
+    ++ILG;
+    if (MSEL != 0) {
+      IHG = IKG = 0;
+      return;
+    }
+    IHG = IKG = ILG;
+    if (within()) return;
+  }
+}
+
+std::vector<Triple> StepwiseSequence(int mh, int mk, int ml, int ms, int msel) {
+  std::vector<Triple> out;
+  int islut = 1, h = 0, k = 0, l = 0;
+  for (;;) {
+    StepwiseGhkla(mh, mk, ml, ms, msel, islut, h, k, l);
+    if (islut == 0) return out;
+    out.emplace_back(h, k, l);
+  }
 }
 
 std::vector<std::pair<int, int>> Gmhl(int mh, int ml, int ms, int mormo) {
@@ -81,37 +129,87 @@ TEST(Generators, GhklaSequences) {
   EXPECT_EQ(static_cast<int>(cubic.size()), expected);
 }
 
-// Between two triples within the sum limit one call may step k, and with MSEL 0 also l, through
-// its whole range. A meter is charged every step without changing the sequence, and a call that
-// runs it out ends the sequence there.
-TEST(Generators, GhklaChargesEveryStepOfItsIndices) {
-  struct Case {
-    int mh, mk, ml, ms, msel;
-    long steps;  // at least this many steps
-  } cases[] = {
-      {2, 2, 1, 3, 0, 5},
-      {6, 6, 6, 10, 1, 100},
-      {300, 300, 300, 1, 1, 300 * 300},  // every (0, 0, l) after k ran up to 300
-      {300, 300, 300, 1, 0, 300 * 300 / 2},  // the last call runs k up to 300 for each l
-  };
-  for (const auto& c : cases) {
-    WorkMeter meter;
-    EXPECT_EQ(Ghkla(c.mh, c.mk, c.ml, c.ms, c.msel, &meter), Ghkla(c.mh, c.mk, c.ml, c.ms, c.msel))
-        << c.mh << " " << c.ms << " " << c.msel;
-    EXPECT_GE(meter.used, c.steps) << c.mh << " " << c.ms << " " << c.msel;
-  }
+// Limits of the trial tests' cards, and limits far above the sum: between two triples within
+// the sum k, and with MSEL 0 also l, would run through its whole range.
+struct GhklaLimits {
+  const char* name;
+  int mh, mk, ml, ms;
+};
+const GhklaLimits kGhklaLimits[] = {
+    {"sequence above", 2, 2, 1, 3},
+    {"cubic card", 4, 4, 4, 12},
+    {"tetragonal card", 6, 6, 6, 10},
+    {"orthorhombic card", 4, 4, 4, 8},
+    {"dominant zone", 3, 2, 0, 4},
+    {"sum above every limit", 7, 3, 9, 100},
+    {"sum 0", 5, 5, 5, 0},
+    {"negative sum", 5, 5, 5, -3},
+    {"no h", 0, 5, 5, 5},
+    {"no k", 5, 0, 5, 5},
+    {"no l", 5, 5, 0, 5},
+    {"all limits 0", 0, 0, 0, 5},
+    {"k below l", 9, 2, 9, 9},
+    {"limits 40, sum 1", 40, 40, 40, 1},
+    {"limits 300, sum 5", 300, 300, 300, 5},
+    {"limits 200 and 50, sum 17", 200, 50, 200, 17},
+    {"h and k to 32767, sum 2", 32767, 32767, 3, 2},
+    {"h and l to 32767, sum 3", 32767, 4, 32767, 3},
+};
+
+// The sequence with or without a meter is the stepwise one, and a call charges one or two units:
+// values of an index whose triples are all beyond the sum are passed over free.
+TEST(Generators, GhklaHandsOutTheStepwiseSequenceAtOneOrTwoUnitsACall) {
+  for (const auto& c : kGhklaLimits)
+    for (int msel : {0, 1}) {
+      const auto expected = StepwiseSequence(c.mh, c.mk, c.ml, c.ms, msel);
+      WorkMeter meter;
+      EXPECT_EQ(Ghkla(c.mh, c.mk, c.ml, c.ms, msel, &meter), expected)
+          << c.name << " MSEL " << msel;
+      EXPECT_EQ(Ghkla(c.mh, c.mk, c.ml, c.ms, msel), expected) << c.name << " MSEL " << msel;
+      const long calls = static_cast<long>(expected.size()) + 1;  // the last one ends it
+      EXPECT_GE(meter.used, calls) << c.name << " MSEL " << msel;
+      EXPECT_LE(meter.used, 2 * calls) << c.name << " MSEL " << msel;
+    }
+}
+
+// Every index limit at 32767 with a sum of 1, as on the fuzz seeds: with MSEL 1 every (0, 0, l)
+// follows (1, 0, 0), with MSEL 0 nothing does; a meter of two units a triple does for either.
+TEST(Generators, GhklaLimits32767WithSum1RunWholeOnASmallMeter) {
   for (int msel : {0, 1}) {
+    std::vector<Triple> expected = {{1, 0, 0}};
+    if (msel == 1)
+      for (int l = 1; l <= 32767; ++l) expected.emplace_back(0, 0, l);
     WorkMeter meter;
-    meter.limit = 1000;
-    int islut = 1, h = 0, k = 0, l = 0;
-    GHKLA(32767, 32767, 32767, 1, msel, islut, h, k, l, &meter);
-    EXPECT_EQ(Triple(h, k, l), Triple(1, 0, 0)) << msel;
-    GHKLA(32767, 32767, 32767, 1, msel, islut, h, k, l, &meter);  // k would run up to 32767
-    EXPECT_EQ(islut, 0) << msel;
-    EXPECT_EQ(Triple(h, k, l), Triple(0, 0, 0)) << msel;
-    EXPECT_TRUE(meter.exhausted()) << msel;
-    EXPECT_LE(meter.used, 1001) << msel;
+    meter.limit = 2 * (static_cast<long>(expected.size()) + 1);
+    EXPECT_EQ(Ghkla(32767, 32767, 32767, 1, msel, &meter), expected) << msel;
+    EXPECT_FALSE(meter.exhausted()) << msel;
   }
+}
+
+// A meter that runs out ends the sequence in the call that charged too much: the triples before
+// it are the stepwise ones, and that call leaves (0, 0, 0) with ISLUT 0 (also the last call,
+// which would have ended the sequence anyway).
+TEST(Generators, GhklaEndsTheSequenceWhereItsMeterRunsOut) {
+  const GhklaLimits cases[] = {
+      {"tetragonal card", 6, 6, 6, 10},
+      {"limits 40, sum 1", 40, 40, 40, 1},
+      {"limits 200 and 50, sum 17", 200, 50, 200, 17},
+  };
+  for (const auto& c : cases)
+    for (int msel : {0, 1}) {
+      const auto whole = StepwiseSequence(c.mh, c.mk, c.ml, c.ms, msel);
+      WorkMeter unlimited;
+      Ghkla(c.mh, c.mk, c.ml, c.ms, msel, &unlimited);
+      for (long limit = 0; limit < unlimited.used; ++limit) {
+        WorkMeter meter;
+        meter.limit = limit;
+        const auto part = Ghkla(c.mh, c.mk, c.ml, c.ms, msel, &meter);
+        EXPECT_TRUE(meter.exhausted()) << c.name << " MSEL " << msel << " limit " << limit;
+        ASSERT_LE(part.size(), whole.size()) << c.name << " MSEL " << msel << " limit " << limit;
+        EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin()))
+            << c.name << " MSEL " << msel << " limit " << limit;
+      }
+    }
 }
 
 TEST(Generators, GmhlSequences) {
