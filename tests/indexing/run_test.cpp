@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "indexing/treor.h"
@@ -253,7 +254,7 @@ TEST(Treor90Driver, CardsThatWouldRunForHoursEndAtTheTrialLimit) {
        "monoclinic_huge_first_limits.ndx"},
       {"30 random lines, triclinic tests, volume 1e9", "random_lines_huge_volume.ndx"},
       // Every index limit of the tetragonal and hexagonal base lines at 32767 with a sum of 1:
-      // few triples, each found only after k has run through its whole range.
+      // the triples (0, 0, l) of both base lines make some 10^9 pairs.
       {"tetragonal: index limits 32767, sum 1", "tetragonal_huge_limits_small_sum.ndx"},
       {"30 random lines, tetragonal: index limits 32767, sum 1",
        "random_lines_tetragonal_huge_limits.ndx"},
@@ -272,6 +273,52 @@ TEST(Treor90Driver, CardsThatWouldRunForHoursEndAtTheTrialLimit) {
     EXPECT_LT(CountLines(out, " NOT REFINED UNIT CELL "), 20) << c.name;
     ASSERT_FALSE(Lines(out).empty()) << c.name;
     EXPECT_EQ(Lines(out).back().rfind("  IN TRICLINIC TESTS ", 0), 0u) << c.name;  // the summary
+  }
+}
+
+// The input with the value of each named card item replaced (an item stands at a line start).
+std::string WithCardItems(std::string text,
+                          const std::vector<std::pair<std::string, std::string>>& items) {
+  for (const auto& [key, value] : items) {
+    const auto at = text.find("\n" + key + "=");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << key << " is not on the card";
+      continue;
+    }
+    const auto from = at + 1 + key.size() + 1;
+    text.replace(from, text.find(',', from) - from, value);
+  }
+  return text;
+}
+
+// Index limits far above the sum limit: the values of an index beyond the sum cost no trial
+// work, so with the program's budget the job goes on to the orthorhombic test and finds the cell
+// the window's default card finds for these aragonite lines (a = 7.968, b = 5.744, c = 4.962 A).
+TEST(Treor90Driver, IndexLimitsFarAboveTheSumFindTheCell) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> items;
+  };
+  const Case cases[] = {
+      {"tetragonal and hexagonal base lines: index limits 1000, sum 1",
+       {{"THH", "1000"}, {"THK", "1000"}, {"THL", "1000"}}},
+      // The cubic triples have h >= k >= l: once l passes a third of the sum, none is within it.
+      {"cubic base line: index limits 32767, sum 12",
+       {{"KH", "32767"}, {"KK", "32767"}, {"KL", "32767"}, {"KS", "12"},
+        {"THH", "6"}, {"THK", "6"}, {"THL", "6"}, {"THS", "10"}}},
+  };
+  const std::string seed = CorpusFile("tetragonal_huge_limits_small_sum.ndx");
+  ASSERT_FALSE(seed.empty());
+  for (const auto& c : cases) {
+    Treor90 t;
+    t.TREOR90(WithCardItems(seed, c.items));
+    EXPECT_FALSE(HasLine(t.out.text(), " TRIAL LIMIT REACHED: THE REST OF THIS TEST IS SKIPPED"))
+        << c.name;
+    ASSERT_TRUE(t.indexedCell.has_value()) << c.name << "\n" << t.out.text();
+    EXPECT_EQ(t.indexedCell->crystalClass, 3) << c.name;
+    const double expected[3] = {7.968, 5.744, 4.962};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(t.indexedCell->cell[i], expected[i], 0.001) << c.name << " edge " << i;
   }
 }
 
