@@ -451,11 +451,11 @@ TEST_F(EditorTextRule, CancelOfTheQuestionLeavesEverythingAsItWasBeforeTheClick)
     EXPECT_EQ(Editor().Text(), "listing typed");
     ExpectSame(before, Take(*chart_, row.dialog));
   }
-}
 
-// Peak Match with no lines calculated refuses before the question, and the typed text stays.
-TEST_F(EditorTextRule, PeakMatchRefusesBeforeItAsks) {
+  // The refusals come first: Peak Match with no lines calculated refuses without the question,
+  // whatever its answer would be, and the typed text stays.
   for (Before answer : {Before::TypedNo, Before::TypedCancel}) {
+    SCOPED_TRACE("Peak Match with no lines, case " + std::to_string(static_cast<int>(answer)));
     Fresh();
     lattice::LatticeData() = {};
     SetPeakPositions(CubicFLines(0));

@@ -340,21 +340,19 @@ bool frmZoom::FinishBackground() {
     WaitPointer wait(this);
     status = BackgrndCal(s.PlotTag, points_, StoredZoomTransform(byIndex_));
   }
-  switch (status) {
-    case BackgroundStatus::TooFewPoints:
-      platform::MsgBox(kTooFewBackgroundPoints);
-      return false;
-    case BackgroundStatus::WrongTag:
-    case BackgroundStatus::NoZoom:
-      platform::MsgBox(kBackgroundNotAvailable);
-      return true;
-    case BackgroundStatus::Done: break;
+  if (status == BackgroundStatus::TooFewPoints) {
+    platform::MsgBox(kTooFewBackgroundPoints);
+    return false;  // the task goes on
+  }
+  // A finished background task leaves the peak list out of date, as the Background menu does
+  // before its dialog removes a background or refuses the plot.
+  s.PeaksValid = false;
+  if (status != BackgroundStatus::Done) {
+    platform::MsgBox(kBackgroundNotAvailable);
+    return true;
   }
   if (FrmChart* chart = FrmChart::Instance())
     if (QAction* item = chart->MenuItem("mnuPlot", 3)) item->setEnabled(true);
-  // The peak list belongs to the curve the background was taken from, as after the Background
-  // menu's own removal.
-  s.PeaksValid = false;
   s.PlotTag = "YYC";
   if (platform::Canvas* main = MainPicture()) XRDPlot(*main, s.YYC);
   s.SinglePlot = true;

@@ -90,8 +90,9 @@ class frmZoom : public QWidget {
   void FitPrompt();
   void PrintZoomPlot();
   void FinePlot();
-  // Finish of the background task: false when the window is to stay open. The subtracted
-  // curve leaves the peak list out of date.
+  // Finish of the background task: false when the window is to stay open (too few points);
+  // otherwise the peak list is left out of date, whether the background was subtracted or the
+  // plot refused.
   bool FinishBackground();
   // Finish of the peak task: an out-of-date list first keeps only the peaks picked by hand.
   void peakplot();

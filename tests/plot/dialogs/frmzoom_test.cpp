@@ -571,25 +571,49 @@ TEST_F(ZoomWindowTest, PeaksPickedByHandStayPickedUntilTheListIsWrittenElsewhere
 }
 
 // The zoom window's background task, like the Background menu, leaves the peak list out of
-// date: the background-removed curve is shown without the old peaks.
+// date: the background-removed curve is shown without the old peaks, and a Finish that refuses
+// the plot leaves the list out of date too; a Finish refused for too few points is no Finish.
 TEST_F(ZoomWindowTest, TheBackgroundTaskLeavesThePeakListOutOfDate) {
-  S().WaveLength = 1.5405981;
-  RunDialog(chart_, "mnuPeak", 0, "FrmPeak1", {"cmdPeak", "CmdOK"});
-  kestrel::testing::CloseAllWindows(chart_);  // the listing in the editor
-  ASSERT_TRUE(S().PeaksValid);
-  frmZoom* z = OpenZoom();
-  ASSERT_NE(z, nullptr);
-  z->mnuTask_Click(2);
-  for (double x : {30.5, 34.0, 39.5}) Click(z, PicX(x), 1000);
-  z->cmdFinish->click();
-  QApplication::processEvents();
-  ASSERT_EQ(S().PlotTag, "YYC");
-  EXPECT_FALSE(S().PeaksValid);
-  auto& main = static_cast<kp::PictureBox*>(chart_->Picture1())->canvas();
-  const QImage shown = main.Image().copy();
-  S().PeaksValid = false;
-  kestrel::RedrawMainPlot();
-  EXPECT_TRUE(shown == main.Image()) << "the main plot marks no peak";
+  struct Case {
+    const char* name;
+    std::vector<double> points;
+    const char* tag;  // the plot tag at the Finish
+    bool closes;
+    bool valid;  // PeaksValid afterwards
+  };
+  const Case cases[] = {
+      {"subtracted", {30.5, 34.0, 39.5}, "Yint", true, false},
+      {"plot refused", {30.5, 34.0, 39.5}, "YYD", true, false},
+      {"too few points", {30.5, 34.0}, "Yint", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kestrel::testing::CloseAllWindows(chart_);
+    S().PlotTag = "Yint";
+    kestrel::RedrawMainPlot();
+    S().WaveLength = 1.5405981;
+    RunDialog(chart_, "mnuPeak", 0, "FrmPeak1", {"cmdPeak", "CmdOK"});
+    kestrel::testing::CloseAllWindows(chart_);  // the listing in the editor
+    ASSERT_TRUE(S().PeaksValid);
+    frmZoom* z = OpenZoom();
+    ASSERT_NE(z, nullptr);
+    QPointer<frmZoom> guard(z);
+    z->mnuTask_Click(2);
+    for (double x : c.points) Click(z, PicX(x), 1000);
+    S().PlotTag = c.tag;
+    z->cmdFinish->click();
+    QApplication::processEvents();
+    EXPECT_EQ(guard.isNull() || !guard->isVisible(), c.closes);
+    EXPECT_EQ(S().PeaksValid, c.valid);
+    if (std::string(c.name) == "subtracted") {
+      ASSERT_EQ(S().PlotTag, "YYC");
+      auto& main = static_cast<kp::PictureBox*>(chart_->Picture1())->canvas();
+      const QImage shown = main.Image().copy();
+      S().PeaksValid = false;
+      kestrel::RedrawMainPlot();
+      EXPECT_TRUE(shown == main.Image()) << "the main plot marks no peak";
+    }
+  }
 }
 
 // Every prompt the window shows, from its Task menu or from the main window's menus, fits in its
