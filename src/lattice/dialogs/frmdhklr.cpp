@@ -506,7 +506,7 @@ void frmDhklr::CmdRefine_Click() {
     editor.show();
     editor.txtEdit->repaint();
   });
-  if (listed == false) return;
+  if (listed.has_value() && !*listed) return;  // cancelled at the first stage
   SampleName = in.SampleName;
   CrystalClass = in.CrystalClass;
   CellParams = in.CellParams;

@@ -405,6 +405,17 @@ void RunDialog(kestrel::FrmChart* chart, const char* menu, int item, const char*
   QApplication::processEvents();
 }
 
+// Every window but the main one closed, the raw curve on show, then Simple Peak Show and OK with
+// the wavelength known; the listing's editor closed again.
+void SearchTheRawCurve(kestrel::FrmChart* chart) {
+  kestrel::testing::CloseAllWindows(chart);
+  S().PlotTag = "Yint";
+  kestrel::RedrawMainPlot();
+  S().WaveLength = 1.5405981;
+  RunDialog(chart, "mnuPeak", 0, "FrmPeak1", {"cmdPeak", "CmdOK"});
+  kestrel::testing::CloseAllWindows(chart);
+}
+
 // Each background point redraws the picture from what is there now: the peaks picked since the
 // first point keep their ticks, a peak taken back loses its own, and the line is the one of the
 // present points.
@@ -474,12 +485,7 @@ TEST_F(ZoomWindowTest, AnOutOfDatePeakListIsNotMarked) {
 TEST_F(ZoomWindowTest, FinishAfterAProcessingStepKeepsOnlyThePeaksPickedHere) {
   for (const bool pickLast : {true, false}) {
     SCOPED_TRACE(pickLast ? "Finish in the peak task" : "Finish in the background task");
-    kestrel::testing::CloseAllWindows(chart_);
-    S().PlotTag = "Yint";
-    kestrel::RedrawMainPlot();
-    S().WaveLength = 1.5405981;
-    RunDialog(chart_, "mnuPeak", 0, "FrmPeak1", {"cmdPeak", "CmdOK"});
-    kestrel::testing::CloseAllWindows(chart_);  // the listing in the editor
+    SearchTheRawCurve(chart_);
     ASSERT_EQ(S().PeakCount, 2);
     S().PeakLabel(1) = "111";  // as a peak match leaves it
     S().PeakLabel(2) = "200";
@@ -514,8 +520,7 @@ TEST_F(ZoomWindowTest, FinishAfterAProcessingStepKeepsOnlyThePeaksPickedHere) {
 // hidden peak of the old search under the click stays where it is, the click adds a peak and
 // marks it, and Finish keeps that peak.
 TEST_F(ZoomWindowTest, AClickOnAnOutOfDateListActsOnWhatTheWindowShows) {
-  S().WaveLength = 1.5405981;
-  RunDialog(chart_, "mnuPeak", 0, "FrmPeak1", {"cmdPeak", "CmdOK"});
+  SearchTheRawCurve(chart_);
   ASSERT_TRUE(S().PeaksValid);
   ASSERT_NEAR(S().PeakPos(1), 31.7, 0.02);
   frmZoom* z = OpenZoom();
@@ -588,12 +593,7 @@ TEST_F(ZoomWindowTest, TheBackgroundTaskLeavesThePeakListOutOfDate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kestrel::testing::CloseAllWindows(chart_);
-    S().PlotTag = "Yint";
-    kestrel::RedrawMainPlot();
-    S().WaveLength = 1.5405981;
-    RunDialog(chart_, "mnuPeak", 0, "FrmPeak1", {"cmdPeak", "CmdOK"});
-    kestrel::testing::CloseAllWindows(chart_);  // the listing in the editor
+    SearchTheRawCurve(chart_);
     ASSERT_TRUE(S().PeaksValid);
     frmZoom* z = OpenZoom();
     ASSERT_NE(z, nullptr);
